@@ -1,0 +1,15 @@
+#include "app/form.h"
+#include "game/state.h"
+
+// Every repaint the window system asks for: before play mode it restarts
+// the intro; in play mode it draws the whole picture of play again.
+void TForm1::FormPaint(Component*)
+{
+    if (!playMode) {
+        nachalo();
+        return;
+    }
+    col1p();
+    scoreLine();
+    focusRules();
+}

@@ -1,0 +1,100 @@
+#include "game/removal.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "app/form.h"
+#include "game/state.h"
+
+// The bright form of each jewel's colour, by cell code '0' to '6'.
+static constexpr TColor flashPalette[7] = {clBlack, clBlue, clLime, clAqua, clRed, clFuchsia, clWhite};
+
+// One pass of the busy wait; the calibration times exactly this.
+static void waitPass()
+{
+    delayCount += 1;
+    Form1->setBackgroundBrushColor(clGray);
+    Form1->setBackgroundBrushColor(clSilver);
+}
+
+// Flashes the run, empties it and lets each column drop into its lowest gap.
+void TForm1::col3p()
+{
+    curCell = runCell[0];
+    if (curCell >= '0' && curCell <= '6')
+        canvas().setBrushColor(flashPalette[curCell - '0']);
+    for (int i = 1; i <= runLen; ++i) {
+        const int r = runRow[i], c = runCol[i];
+        const int y = r >= 3 ? (r - 2) * cellH : cellH; // rows above the top flash in row 3
+        canvas().Rectangle(c * cellW + fieldLeft, y, c * cellW + cellW + fieldLeft, y + cellH);
+    }
+    delayCount = 0;
+    while (delayCount < flashDelay)
+        waitPass();
+    for (int i = 1; i <= runLen; ++i)
+        field[runRow[i]][runCol[i]] = cellEmpty;
+    for (int c = 2; c <= 7; ++c) {
+        emptyRow = 0;
+        filledRow = 0;
+        for (int r = 26; r >= 2; --r) {
+            if (field[r][c] == cellEmpty) {
+                emptyRow = r;
+                break;
+            }
+        }
+        if (emptyRow > 2) {
+            for (int r = emptyRow - 1; r >= 2; --r) {
+                if (field[r][c] != cellEmpty) {
+                    filledRow = r;
+                    break;
+                }
+            }
+        }
+        if (filledRow == 0)
+            continue;
+        const int gap = emptyRow - filledRow;
+        while (emptyRow != 0 && filledRow != 0) {
+            field[emptyRow][c] = field[filledRow][c];
+            --emptyRow;
+            --filledRow;
+        }
+        // Everything moved down by the gap; what stays above would be a
+        // second copy of a jewel.
+        for (int r = 1; r <= gap; ++r)
+            field[r][c] = cellEmpty;
+        col1p();
+    }
+    runLen = 1;
+}
+
+// Sets the flash length: 34 passes for every whole 1.6e11 of the count.
+void TForm1::hwTimerGetCounter()
+{
+    timerCounter = flashCountSource();
+    calibLimit = std::trunc(double(timerCounter) / 1.6e11);
+    delayCount = 0;
+    while (delayCount < calibLimit)
+        waitPass();
+    flashDelay = delayCount * 34;
+}
+
+std::int64_t measuredFlashCount()
+{
+    constexpr double flashSeconds = 0.2;
+    using Clock = std::chrono::steady_clock;
+    const double saved = delayCount;
+    delayCount = 0;
+    const auto start = Clock::now();
+    double seconds = 0;
+    while (seconds < 0.01) { // long enough to average out the clock's grain
+        for (int i = 0; i < 10000; ++i)
+            waitPass();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double passesPerSecond = delayCount / seconds;
+    delayCount = saved;
+    // Half a step more, so that the division back never falls short of a whole.
+    const double count = (std::floor(flashSeconds * passesPerSecond / 34) + 0.5) * 1.6e11;
+    return count >= 9.2e18 ? std::numeric_limits<std::int64_t>::max() : std::int64_t(count);
+}

@@ -1,0 +1,10 @@
+#include "app/form.h"
+#include "toolkit/application.h"
+
+int main(int argc, char** argv)
+{
+    Application application(argc, argv);
+    application.setTitle("Vornels Dalgorin");
+    application.createForm(Form1);
+    return application.run();
+}

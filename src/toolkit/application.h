@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class Form;
+class QApplication;
+
+// Thrown by endProgram; the handler guard turns it into the orderly end.
+struct ProgramEnd {};
+
+// Ends the program at once from inside a handler: the rest of the handler
+// does not run, the window's hide handler runs once, the event loop stops.
+[[noreturn]] void endProgram();
+
+// Runs one event handler of the main window. An error that escapes it is
+// reported in the error box and the program goes on; the program's end
+// leaves it at once. After the end no handler runs any more.
+void runHandler(const std::function<void()>& handler);
+
+// The main window, while one exists.
+Form* mainForm();
+void setMainForm(Form* form);
+
+// Replaces the error box, for tests; an empty function restores it.
+void setErrorReporter(std::function<void(const std::string& message)> reporter);
+void reportError(const std::string& message);
+
+const std::string& applicationTitle();
+
+// What the toolkit needs of Qt before a window is made: the design's font
+// names mapped to installed faces. Application calls it; so do tests.
+void setUpToolkit();
+
+// The program: start-up, title, the main window, the event loop.
+class Application {
+  public:
+    Application(int& argc, char** argv);
+    ~Application();
+
+    void setTitle(const std::string& title);
+
+    // Assigns ref before the window's creation handler runs.
+    template <class F> void createForm(F*& ref)
+    {
+        auto form = std::make_unique<F>();
+        ref = form.get();
+        adopt(std::move(form));
+    }
+
+    // Shows the window and dispatches events until the program ends.
+    int run();
+
+  private:
+    void adopt(std::unique_ptr<Form> form);
+
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<Form> form_;
+};

@@ -1,0 +1,49 @@
+#include "toolkit/bitmap.h"
+
+#include <QFile>
+#include <QImage>
+
+Bitmap::Bitmap() : image_(std::make_unique<QImage>()) {}
+Bitmap::~Bitmap() = default;
+
+static quint32 littleEndian32(const QByteArray& bytes, int at)
+{
+    return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
+           quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
+}
+
+// QImage accepts a truncated BMP and fills the missing rows with garbage, so
+// the file's length is checked against what its header promises.
+static bool wholeBitmap(const QByteArray& bytes)
+{
+    if (bytes.size() < 30 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    const quint64 dataOffset = littleEndian32(bytes, 10);
+    const qint32 width = qint32(littleEndian32(bytes, 18));
+    const qint32 height = qint32(littleEndian32(bytes, 22));
+    const quint16 bitsPerPixel = quint16(quint8(bytes[28]) | quint8(bytes[29]) << 8);
+    const quint32 compression = bytes.size() >= 34 ? littleEndian32(bytes, 30) : 0;
+    if (compression != 0 && compression != 3) // compressed rows have no fixed size
+        return littleEndian32(bytes, 2) <= quint64(bytes.size());
+    const quint64 rowBytes = (quint64(qAbs(width)) * bitsPerPixel + 31) / 32 * 4;
+    return dataOffset + rowBytes * quint64(qAbs(height)) <= quint64(bytes.size());
+}
+
+void Bitmap::loadFromFile(const std::string& fileName)
+{
+    *image_ = QImage();
+    const QString name = QString::fromStdString(fileName);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BitmapError("Cannot open the picture file \"" + fileName + "\": " +
+                          file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    QImage loaded;
+    if (!wholeBitmap(bytes) || !loaded.loadFromData(bytes, "BMP"))
+        throw BitmapError("The picture file \"" + fileName + "\" is not a complete bitmap");
+    *image_ = loaded.convertToFormat(QImage::Format_RGB32);
+}
+
+int Bitmap::width() const { return image_->width(); }
+int Bitmap::height() const { return image_->height(); }
+const QImage& Bitmap::image() const { return *image_; }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class QImage;
+
+class BitmapError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A picture loaded from a Windows bitmap (BMP) file.
+class Bitmap {
+  public:
+    Bitmap();
+    ~Bitmap();
+
+    // Raises BitmapError naming the file when it is missing, truncated or
+    // not a bitmap; the picture is then left empty.
+    void loadFromFile(const std::string& fileName);
+
+    int width() const;
+    int height() const;
+    const QImage& image() const;
+
+  private:
+    std::unique_ptr<QImage> image_;
+};

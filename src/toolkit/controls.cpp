@@ -1,0 +1,184 @@
+#include "toolkit/controls.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "toolkit/qt_bridge.h"
+
+class LabelWidget : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    // A click on a label is not a click on the window.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+Label::Label(Form& owner) : owner_(owner), widget_(new LabelWidget(owner.widget()))
+{
+    widget_->setAutoFillBackground(true);
+    widget_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    widget_->setContentsMargins(0, 0, 0, 0);
+    widget_->setMargin(0);
+    widget_->setIndent(0);
+}
+
+Label::~Label() { delete widget_; }
+
+void Label::setBounds(int left, int top, int width, int height) { widget_->setGeometry(left, top, width, height); }
+
+void Label::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
+
+void Label::setFont(const Font& font)
+{
+    widget_->setFont(toQFont(font));
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::WindowText, toQColor(font.color));
+    widget_->setPalette(palette);
+}
+
+void Label::setVisible(bool visible)
+{
+    if (visible == widget_->isVisibleTo(owner_.widget()))
+        return;
+    widget_->setVisible(visible);
+    const QRect place = widget_->geometry();
+    owner_.invalidate(place.x(), place.y(), place.width(), place.height());
+}
+
+bool Label::visible() const { return widget_->isVisibleTo(owner_.widget()); }
+
+class ButtonWidget : public QPushButton {
+  public:
+    ButtonWidget(Button& button, QWidget* parent) : QPushButton(parent), button_(button)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAutoDefault(false);
+        setDefault(false);
+    }
+
+  protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            return keyDown(*static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space)
+                QPushButton::event(event); // the click comes on release
+            event->accept();
+            return true;
+        }
+        return QPushButton::event(event);
+    }
+
+  private:
+    bool keyDown(QKeyEvent& event)
+    {
+        event.accept();
+        switch (event.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            if (event.key() != Qt::Key_Tab || !(event.modifiers() & Qt::ShiftModifier)) {
+                button_.owner().focusNextButton(&button_, 1);
+                return true;
+            }
+            [[fallthrough]];
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            button_.owner().focusNextButton(&button_, -1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+                click();
+            return true;
+        default:
+            break;
+        }
+        if (button_.onKeyDown) {
+            Word key = virtualKey(event);
+            const ShiftState shift = shiftState(event.modifiers());
+            QPointer<ButtonWidget> self(this);
+            runHandler([&] { button_.onKeyDown(&button_, key, shift); });
+            if (!self || mainForm() == nullptr || mainForm()->ended())
+                return true;
+        }
+        if (event.key() == Qt::Key_Space)
+            QPushButton::event(&event); // pressed now, clicked on release
+        return true;
+    }
+
+    Button& button_;
+};
+
+Button::Button(Form& owner) : owner_(owner), widget_(new ButtonWidget(*this, owner.widget()))
+{
+    owner.addButton(this);
+    QObject::connect(widget_, &QPushButton::clicked, [this] {
+        if (onClick)
+            runHandler([this] { onClick(this); });
+    });
+}
+
+Button::~Button() { delete widget_; }
+
+QPushButton* Button::widget() const { return widget_; }
+
+void Button::setBounds(int left, int top, int width, int height) { widget_->setGeometry(left, top, width, height); }
+
+void Button::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
+
+std::string Button::caption() const { return widget_->text().toStdString(); }
+
+void Button::setFont(const Font& font)
+{
+    widget_->setFont(toQFont(font));
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::ButtonText, toQColor(font.color));
+    widget_->setPalette(palette);
+}
+
+void Button::releaseFocus()
+{
+    if (focused())
+        owner_.takeFocus();
+}
+
+void Button::setEnabled(bool enabled)
+{
+    if (!enabled)
+        releaseFocus();
+    widget_->setEnabled(enabled);
+}
+
+bool Button::enabled() const { return widget_->isEnabled(); }
+
+void Button::setVisible(bool visible)
+{
+    if (visible == this->visible())
+        return;
+    if (!visible)
+        releaseFocus();
+    widget_->setVisible(visible);
+    if (!visible) {
+        const QRect place = widget_->geometry();
+        owner_.invalidate(place.x(), place.y(), place.width(), place.height());
+    }
+}
+
+bool Button::visible() const { return widget_->isVisibleTo(owner_.widget()); }
+
+void Button::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+// Within its window, whether or not the window is active just now.
+bool Button::focused() const { return owner_.widget()->focusWidget() == widget_; }
+
+bool Button::canFocus() const { return visible() && enabled(); }

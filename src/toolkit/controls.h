@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "toolkit/component.h"
+#include "toolkit/font.h"
+
+class Form;
+class QLabel;
+class QPushButton;
+class ButtonWidget;
+
+// A static text that fills its rectangle with the window's colour.
+class Label : public Component {
+  public:
+    explicit Label(Form& owner);
+    ~Label() override;
+
+    void setBounds(int left, int top, int width, int height);
+    void setCaption(const std::string& caption);
+    void setFont(const Font& font);
+    // Hiding or showing it has the window repaint the label's place.
+    void setVisible(bool visible);
+    bool visible() const;
+
+    QLabel* widget() const { return widget_; }
+
+  private:
+    Form& owner_;
+    QLabel* widget_;
+};
+
+// A push button. While it holds the focus it takes every key: Space clicks
+// on release and Enter clicks, arrows and Tab move the focus among the
+// window's buttons; any other key goes to onKeyDown and no further.
+class Button : public Component {
+  public:
+    explicit Button(Form& owner);
+    ~Button() override;
+
+    void setBounds(int left, int top, int width, int height);
+    void setCaption(const std::string& caption);
+    std::string caption() const;
+    void setFont(const Font& font);
+    void setTabOrder(int order) { tabOrder_ = order; }
+    int tabOrder() const { return tabOrder_; }
+
+    // Disabling or hiding the button that holds the focus gives the focus to
+    // the window itself, not to the next control.
+    void setEnabled(bool enabled);
+    bool enabled() const;
+    void setVisible(bool visible);
+    bool visible() const;
+    // Only while visible and enabled.
+    void setFocus();
+    bool focused() const;
+    bool canFocus() const;
+
+    std::function<void(Component*)> onClick;
+    std::function<void(Component*, Word& key, ShiftState shift)> onKeyDown;
+
+    Form& owner() const { return owner_; }
+    QPushButton* widget() const;
+
+  private:
+    void releaseFocus();
+
+    Form& owner_;
+    ButtonWidget* widget_;
+    int tabOrder_ = 0;
+};

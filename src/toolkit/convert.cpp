@@ -1,0 +1,33 @@
+#include "toolkit/convert.h"
+
+#include <charconv>
+#include <optional>
+
+static std::optional<int> parseInt(const std::string& text)
+{
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    while (first != last && *first == ' ')
+        ++first;
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && *first == '-')
+            return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last)
+        return std::nullopt;
+    return value;
+}
+
+std::string intToStr(int value) { return std::to_string(value); }
+
+int strToInt(const std::string& text)
+{
+    if (const auto value = parseInt(text))
+        return *value;
+    throw ConvertError("'" + text + "' is not a valid integer value");
+}
+
+int strToIntLenient(const std::string& text) { return parseInt(text).value_or(0); }

@@ -1,0 +1,302 @@
+#include "toolkit/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/qt_bridge.h"
+
+// The posted event that carries out a window-system repaint request. It has
+// low priority, as paints do: the events queued before it go first.
+static const QEvent::Type PaintRequest = QEvent::Type(QEvent::registerEventType());
+
+class FormWidget : public QWidget {
+  public:
+    explicit FormWidget(Form& form) : form_(form)
+    {
+        setFocusPolicy(Qt::NoFocus); // the form takes the focus only when asked to
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The window system's repaint requests arrive at the native window;
+        // Qt would answer them from its own copy without a paint event.
+        if (event->type() == QEvent::Expose) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+            QT_WARNING_POP
+            if (!exposed.isEmpty() && windowHandle() && windowHandle()->isExposed()) {
+                form_.fitOuterSize();
+                form_.invalidate(exposed);
+            }
+        }
+        return false;
+    }
+
+  protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == PaintRequest) {
+            form_.paintPending();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                form_.focusFirstButton(key->key() == Qt::Key_Tab ? 1 : -1);
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        const QImage& image = form_.canvas().image();
+        if (image.devicePixelRatio() != devicePixelRatioF()) {
+            // Moved to a screen of another density: draw everything anew there.
+            form_.canvas().resize(width(), height(), devicePixelRatioF());
+            form_.invalidate();
+        }
+        painter.drawImage(QPoint(0, 0), form_.canvas().image());
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        const QSize old = event->oldSize().isValid() ? event->oldSize() : QSize(0, 0);
+        const QSize canvasSize = form_.canvas().image().deviceIndependentSize().toSize();
+        form_.canvas().resize(std::max(width(), canvasSize.width()),
+                              std::max(height(), canvasSize.height()), devicePixelRatioF());
+        // What a larger window uncovers must be painted; the rest keeps its pixels.
+        const QRegion uncovered = QRegion(rect()) - QRegion(QRect(QPoint(0, 0), old));
+        if (!uncovered.isEmpty())
+            form_.invalidate(uncovered);
+    }
+
+    void showEvent(QShowEvent*) override { form_.invalidate(QRegion()); }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        event->accept();
+        if (!form_.onKeyDown)
+            return;
+        Word key = virtualKey(*event);
+        const ShiftState shift = shiftState(event->modifiers());
+        runHandler([&] { form_.onKeyDown(&form_, key, shift); });
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed_ = event->button() == Qt::LeftButton;
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        if (click && form_.onClick)
+            runHandler([&] { form_.onClick(&form_); });
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        form_.end();
+    }
+
+  private:
+    Form& form_;
+    bool pressed_ = false;
+};
+
+Form::Form()
+    : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
+{
+    setMainForm(this);
+    widget_->setAutoFillBackground(false);
+    widget_->winId(); // the native window, so that its exposes can be watched
+    widget_->windowHandle()->installEventFilter(widget_);
+    canvas_.resize(1, 1, widget_->devicePixelRatioF());
+    setColor(color_);
+}
+
+Form::~Form()
+{
+    if (mainForm() == this)
+        setMainForm(nullptr);
+    // The controls' widgets are children of the window and go with it; the
+    // Button and Label objects of a derived form are already gone.
+    widgetOwner_.reset();
+}
+
+QWidget* Form::widget() const { return widget_; }
+
+int Form::left() const { return widget_->x(); }
+int Form::top() const { return widget_->y(); }
+void Form::setLeft(int left) { widget_->move(left, widget_->y()); }
+void Form::setTop(int top) { widget_->move(widget_->x(), top); }
+
+void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
+{
+    outerWidth_ = outerWidth;
+    outerHeight_ = outerHeight;
+    widget_->move(left, top);
+    widget_->resize(outerWidth, outerHeight); // until the frame is known
+    fitOuterSize();
+}
+
+// The window manager's frame is known only once the window is on the screen;
+// then the client area is sized so that frame and client make the outer size.
+void Form::fitOuterSize()
+{
+    if (outerWidth_ == 0 || !widget_->isVisible())
+        return;
+    const QRect frame = widget_->frameGeometry();
+    const int frameWidth = frame.width() - widget_->width();
+    const int frameHeight = frame.height() - widget_->height();
+    if (frameWidth == appliedFrameWidth_ && frameHeight == appliedFrameHeight_)
+        return;
+    appliedFrameWidth_ = frameWidth;
+    appliedFrameHeight_ = frameHeight;
+    widget_->resize(outerWidth_ - frameWidth, outerHeight_ - frameHeight);
+}
+
+void Form::setColor(TColor color)
+{
+    color_ = color;
+    backgroundBrush_ = color;
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    widget_->setPalette(palette);
+    invalidate();
+}
+
+// Out of line, so that a busy wait made of these calls is never optimised away.
+void Form::setBackgroundBrushColor(TColor color)
+{
+    if (canvas_.dirty())
+        showCanvas(true); // a busy wait may follow: let it show what was drawn
+    backgroundBrush_ = color;
+}
+
+void Form::setCaption(const std::string& caption) { widget_->setWindowTitle(toQString(caption)); }
+
+void Form::setFont(const Font& font) { widget_->setFont(toQFont(font)); }
+
+void Form::setIcon(const std::string& resource) { widget_->setWindowIcon(QIcon(toQString(resource))); }
+
+void Form::create()
+{
+    if (onCreate)
+        runHandler([this] { onCreate(this); });
+}
+
+void Form::show()
+{
+    if (ended_)
+        return;
+    widget_->show();
+    fitOuterSize();
+    widget_->activateWindow(); // without a window manager nothing else would
+}
+
+void Form::end()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (onHide) {
+        try {
+            onHide(this);
+        } catch (const std::exception& e) {
+            reportError(e.what());
+        } catch (const ProgramEnd&) {
+        }
+    }
+    widget_->hide();
+    QCoreApplication::quit();
+}
+
+void Form::invalidate() { invalidate(QRegion(QRect(QPoint(0, 0), widget_->size()))); }
+
+void Form::invalidate(int x, int y, int width, int height) { invalidate(QRegion(x, y, width, height)); }
+
+void Form::invalidate(const QRegion& region)
+{
+    *invalid_ += region;
+    if (invalid_->isEmpty() || paintPosted_ || !widget_->isVisible())
+        return; // a hidden window is painted when it is shown
+    paintPosted_ = true;
+    QCoreApplication::postEvent(widget_, new QEvent(PaintRequest), Qt::LowEventPriority);
+}
+
+void Form::paintPending()
+{
+    paintPosted_ = false;
+    if (invalid_->isEmpty() || !widget_->isVisible() || ended_)
+        return;
+    const QRegion region = *invalid_ & QRect(QPoint(0, 0), canvas_.image().deviceIndependentSize().toSize());
+    *invalid_ = QRegion();
+    canvas_.clipTo(region);
+    canvas_.fill(region, backgroundBrush_);
+    if (onPaint)
+        runHandler([this] { onPaint(this); });
+    canvas_.unclip();
+    widget_->update(region);
+}
+
+void Form::showCanvas(bool now)
+{
+    if (!canvas_.dirty())
+        return;
+    int left, top, right, bottom;
+    canvas_.takeDirty(left, top, right, bottom);
+    const QRect changed(left, top, right - left, bottom - top);
+    if (now)
+        widget_->repaint(changed);
+    else
+        widget_->update(changed);
+}
+
+void Form::takeFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+bool Form::holdsFocus() const { return widget_->focusWidget() == widget_ || !widget_->focusWidget(); }
+
+static std::vector<Button*> inTabOrder(std::vector<Button*> buttons)
+{
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const Button* a, const Button* b) { return a->tabOrder() < b->tabOrder(); });
+    return buttons;
+}
+
+void Form::focusNextButton(Button* from, int step)
+{
+    const auto order = inTabOrder(buttons_);
+    const int count = int(order.size());
+    const int start = int(std::find(order.begin(), order.end(), from) - order.begin());
+    for (int i = 1; i <= count; ++i) {
+        Button* next = order[size_t(((start + step * i) % count + count) % count)];
+        if (next->canFocus()) {
+            next->setFocus();
+            return;
+        }
+    }
+}
+
+void Form::focusFirstButton(int step)
+{
+    const auto order = inTabOrder(buttons_);
+    if (order.empty())
+        return;
+    focusNextButton(step > 0 ? order.back() : order.front(), step);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/canvas.h"
+#include "toolkit/colors.h"
+#include "toolkit/component.h"
+#include "toolkit/font.h"
+
+class Button;
+class QRegion;
+class QWidget;
+class FormWidget;
+
+// A top-level window whose client area is a Canvas. The program's own
+// drawing is only shown; a repaint the window system asks for (an expose, a
+// resize, a control hidden, the window colour changed) fills the invalidated
+// area with the background brush and runs onPaint, clipped to that area.
+class Form : public Component {
+  public:
+    Form();
+    ~Form() override;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    Canvas& canvas() { return canvas_; }
+
+    // Position of the outer frame on the screen.
+    int left() const;
+    int top() const;
+    void setLeft(int left);
+    void setTop(int top);
+    // Position and the outer size, frame and caption bar included.
+    void setBounds(int left, int top, int outerWidth, int outerHeight);
+
+    // The window's colour: the labels take it, and the whole client area is
+    // repainted with it.
+    TColor color() const { return color_; }
+    void setColor(TColor color);
+    // What invalidated background is filled with; setting it paints nothing.
+    TColor backgroundBrushColor() const { return backgroundBrush_; }
+    void setBackgroundBrushColor(TColor color);
+
+    void setCaption(const std::string& caption);
+    void setFont(const Font& font);
+    void setIcon(const std::string& resource);
+
+    std::function<void(Component*)> onCreate;
+    std::function<void(Component*)> onPaint;
+    std::function<void(Component*)> onClick;
+    std::function<void(Component*)> onHide;
+    std::function<void(Component*, Word& key, ShiftState shift)> onKeyDown;
+
+    // Runs onCreate; Application calls it once the window is built.
+    void create();
+    void show();
+    // The orderly end: onHide once, the window hidden, the event loop ended.
+    void end();
+    bool ended() const { return ended_; }
+
+    // Asks for a window-system repaint of the whole client area or a part.
+    void invalidate();
+    void invalidate(int x, int y, int width, int height);
+    // Carries out a pending repaint request now (normally the event loop does).
+    void paintPending();
+    // Brings what the canvas drew to the screen, now or at the next chance.
+    void showCanvas(bool now);
+
+    // Keyboard focus among the buttons, for the buttons' keys.
+    void focusNextButton(Button* from, int step);
+    void focusFirstButton(int step);
+    void addButton(Button* button) { buttons_.push_back(button); }
+    void takeFocus();
+    bool holdsFocus() const; // the window itself, not one of its controls
+
+    QWidget* widget() const;
+
+  private:
+    friend class FormWidget;
+    void invalidate(const QRegion& region);
+    void fitOuterSize();
+
+    Canvas canvas_;
+    FormWidget* widget_; // owned through widgetOwner_
+    std::unique_ptr<QWidget> widgetOwner_;
+    std::unique_ptr<QRegion> invalid_;
+    std::vector<Button*> buttons_;
+    TColor color_ = clWhite;
+    TColor backgroundBrush_ = clWhite;
+    int outerWidth_ = 0, outerHeight_ = 0;
+    int appliedFrameWidth_ = -1, appliedFrameHeight_ = -1;
+    bool paintPosted_ = false;
+    bool ended_ = false;
+};

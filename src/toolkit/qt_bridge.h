@@ -1,0 +1,62 @@
+#pragma once
+
+// Conversions between the toolkit's plain values and Qt's; toolkit-internal.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "toolkit/colors.h"
+#include "toolkit/font.h"
+
+inline QColor toQColor(TColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+inline TColor fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
+
+inline QString toQString(const std::string& text) { return QString::fromStdString(text); }
+
+// Sizes are points at 96 dpi; the window's coordinates are 96-dpi pixels, so
+// the font is given in those pixels and scales with the rest of the window.
+inline int pixelsFromPoints(int points) { return (points * 96 + 36) / 72; }
+
+inline QFont toQFont(const Font& font)
+{
+    QFont f(toQString(font.name));
+    f.setPixelSize(pixelsFromPoints(font.size));
+    f.setBold(hasStyle(font.style, FontStyle::Bold));
+    f.setItalic(hasStyle(font.style, FontStyle::Italic));
+    return f;
+}
+
+#include <QKeyEvent>
+
+#include "toolkit/component.h"
+
+// The virtual-key code of a key, for the keys the game can meet: letters and
+// digits by their capital ASCII code, the named keys by theirs; 0 otherwise.
+inline Word virtualKey(const QKeyEvent& event)
+{
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    default: break;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return Word(key);
+    return 0;
+}
+
+inline ShiftState shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? ssShift : 0) | (modifiers & Qt::AltModifier ? ssAlt : 0) |
+           (modifiers & Qt::ControlModifier ? ssCtrl : 0);
+}
