@@ -16,6 +16,7 @@ void TForm1::switchToPlay()
     for (Button* b : {&Button1, &Button2, &Button3})
         b->setEnabled(true);
     newgame1();
+    hwTimerGetCounter();
     Button1.setEnabled(true);
     Button1.setFocus();
     Timer1.setEnabled(false);

@@ -65,7 +65,7 @@ class FormWidget : public QWidget {
         const QImage& image = form_.canvas().image();
         if (image.devicePixelRatio() != devicePixelRatioF()) {
             // Moved to a screen of another density: draw everything anew there.
-            form_.canvas().resize(width(), height(), devicePixelRatioF());
+            form_.fitCanvas();
             form_.invalidate();
         }
         painter.drawImage(QPoint(0, 0), form_.canvas().image());
@@ -74,9 +74,7 @@ class FormWidget : public QWidget {
     void resizeEvent(QResizeEvent* event) override
     {
         const QSize old = event->oldSize().isValid() ? event->oldSize() : QSize(0, 0);
-        const QSize canvasSize = form_.canvas().image().deviceIndependentSize().toSize();
-        form_.canvas().resize(std::max(width(), canvasSize.width()),
-                              std::max(height(), canvasSize.height()), devicePixelRatioF());
+        form_.fitCanvas();
         // What a larger window uncovers must be painted; the rest keeps its pixels.
         const QRegion uncovered = QRegion(rect()) - QRegion(QRect(QPoint(0, 0), old));
         if (!uncovered.isEmpty())
@@ -126,7 +124,6 @@ Form::Form()
     widget_->setAutoFillBackground(false);
     widget_->winId(); // the native window, so that its exposes can be watched
     widget_->windowHandle()->installEventFilter(widget_);
-    canvas_.resize(1, 1, widget_->devicePixelRatioF());
     setColor(color_);
 }
 
@@ -152,7 +149,17 @@ void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
     outerHeight_ = outerHeight;
     widget_->move(left, top);
     widget_->resize(outerWidth, outerHeight); // until the frame is known
+    fitCanvas(); // a hidden window gets its resize event only when shown
     fitOuterSize();
+}
+
+// The canvas covers the client area and never shrinks, so that what was
+// drawn survives the window being made smaller and larger again.
+void Form::fitCanvas()
+{
+    const QSize size = canvas_.image().deviceIndependentSize().toSize();
+    canvas_.resize(std::max(widget_->width(), size.width()), std::max(widget_->height(), size.height()),
+                   widget_->devicePixelRatioF());
 }
 
 // The window manager's frame is known only once the window is on the screen;

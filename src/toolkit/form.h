@@ -82,6 +82,7 @@ class Form : public Component {
     friend class FormWidget;
     void invalidate(const QRegion& region);
     void fitOuterSize();
+    void fitCanvas();
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_

@@ -1,0 +1,344 @@
+// The toolkit's promises that the game relies on: the canvas, the two kinds
+// of paint, focus and keys of buttons, the timer, errors and the end.
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "toolkit/application.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/controls.h"
+#include "toolkit/convert.h"
+#include "toolkit/form.h"
+#include "toolkit/timer.h"
+
+// A bare window with three buttons, counting what its handlers see.
+struct Window {
+    Form form;
+    Button a{form}, b{form}, c{form};
+    int paints = 0, hides = 0, clicks[3] = {0, 0, 0}, buttonKeys = 0, formKeys = 0;
+    Word lastKey = 0;
+
+    Window()
+    {
+        form.setBounds(0, 0, 300, 300);
+        int order = 0;
+        for (Button* button : {&a, &b, &c}) {
+            button->setBounds(10, 10 + 50 * order, 100, 40);
+            button->setTabOrder(order);
+            const int index = order++;
+            button->onClick = [this, index](Component*) { ++clicks[index]; };
+            button->onKeyDown = [this](Component*, Word& key, ShiftState) {
+                ++buttonKeys;
+                lastKey = key;
+            };
+        }
+        form.onPaint = [this](Component*) { ++paints; };
+        form.onHide = [this](Component*) { ++hides; };
+        form.onKeyDown = [this](Component*, Word& key, ShiftState) {
+            ++formKeys;
+            lastKey = key;
+        };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(form.widget()));
+        QCoreApplication::processEvents();
+    }
+
+    // A key as the keyboard sends it: to whatever holds the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    }
+    QWidget* focus() const { return form.widget()->focusWidget(); }
+};
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { setUpToolkit(); }
+
+    // The strict conversion takes decimal integers with leading blanks and a
+    // sign and fails on anything else; the lenient one gives 0 instead.
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "120" << true << 120;
+        QTest::newRow("negative") << "-45" << true << -45;
+        QTest::newRow("plus") << "+7" << true << 7;
+        QTest::newRow("leading blanks") << "  713" << true << 713;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("blank") << " " << false << 0;
+        QTest::newRow("trailing blank") << "12 " << false << 0;
+        QTest::newRow("letters") << "12a" << false << 0;
+        QTest::newRow("two signs") << "+-3" << false << 0;
+        QTest::newRow("too large") << "99999999999" << false << 0;
+    }
+    void conversions()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, value);
+        const std::string s = text.toStdString();
+        if (valid) {
+            QCOMPARE(strToInt(s), value);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(ConvertError, strToInt(s));
+        }
+        QCOMPARE(strToIntLenient(s), value);
+        QCOMPARE(intToStr(-2147483647 - 1), std::string("-2147483648"));
+    }
+
+    // Rectangle fills inside its bounds and outlines the outermost pixels in
+    // black; the right and bottom edges are not part of it.
+    void rectangleFillsAndOutlines()
+    {
+        Form form;
+        form.setBounds(0, 0, 100, 100);
+        Canvas& canvas = form.canvas();
+        canvas.setBrushColor(clWhite);
+        canvas.Rectangle(0, 0, 100, 100);
+        canvas.setBrushColor(clTeal);
+        canvas.Rectangle(10, 20, 42, 52);
+        for (auto [x, y] : {std::pair{10, 20}, {41, 20}, {10, 51}, {41, 51}, {25, 20}, {10, 35}, {41, 35}, {25, 51}})
+            QCOMPARE(canvas.pixel(x, y), clBlack);
+        for (auto [x, y] : {std::pair{11, 21}, {40, 50}, {25, 35}})
+            QCOMPARE(canvas.pixel(x, y), clTeal);
+        for (auto [x, y] : {std::pair{42, 35}, {25, 52}, {9, 35}, {25, 19}})
+            QCOMPARE(canvas.pixel(x, y), clWhite);
+        QCOMPARE(canvas.brushColor(), clTeal);
+    }
+
+    // TextOut fills the whole cell of its text with the brush.
+    void textOutIsOpaque()
+    {
+        Form form;
+        form.setBounds(0, 0, 300, 100);
+        Canvas& canvas = form.canvas();
+        canvas.setBrushColor(clRed);
+        canvas.Rectangle(0, 0, 300, 100);
+        canvas.setFontSize(16);
+        canvas.setBrushColor(clSilver);
+        canvas.TextOut(20, 10, "     ");
+        const int w = canvas.textWidth("     "), h = canvas.textHeight();
+        QVERIFY(w > 20 && h > 15);
+        QCOMPARE(canvas.pixel(20, 10), clSilver);
+        QCOMPARE(canvas.pixel(20 + w - 1, 10 + h - 1), clSilver);
+        QCOMPARE(canvas.pixel(20 + w, 10), clRed);
+        QCOMPARE(canvas.pixel(19, 10), clRed);
+    }
+
+    // The program's own drawing is only shown; a window-system repaint fills
+    // the invalidated part with the background brush and runs onPaint,
+    // whose drawing lands inside that part only.
+    void twoKindsOfPaint()
+    {
+        Window w;
+        w.paints = 0;
+        Canvas& canvas = w.form.canvas();
+        runHandler([&] {
+            canvas.setBrushColor(clBlue);
+            canvas.Rectangle(0, 0, 300, 300);
+        });
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paints, 0);
+        QCOMPARE(canvas.pixel(150, 150), clBlue);
+
+        w.form.onPaint = [&](Component*) {
+            ++w.paints;
+            QCOMPARE(canvas.pixel(205, 205), clGray); // filled before the handler
+            canvas.setBrushColor(clLime);
+            canvas.Rectangle(0, 0, 300, 300);
+        };
+        w.form.setBackgroundBrushColor(clGray);
+        w.form.invalidate(200, 200, 50, 50);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paints, 1);
+        QCOMPARE(canvas.pixel(220, 220), clLime);
+        QCOMPARE(canvas.pixel(150, 150), clBlue);
+    }
+
+    // Disabling the button that holds the focus gives the focus to the
+    // window, and enabling it again leaves it there.
+    void disabledButtonHandsFocusToWindow()
+    {
+        Window w;
+        w.b.setFocus();
+        QVERIFY(w.b.focused());
+        w.b.setEnabled(false);
+        QCOMPARE(w.focus(), w.form.widget());
+        w.b.setEnabled(true);
+        QCOMPARE(w.focus(), w.form.widget());
+        QVERIFY(w.form.holdsFocus());
+        w.c.setFocus();
+        w.a.setEnabled(false); // not the focused one: nothing moves
+        QVERIFY(w.c.focused());
+    }
+
+    // A focused button takes every key: the window's handler sees none.
+    // Arrows and Tab move the focus with wrap, in tab order.
+    void focusedButtonKeys()
+    {
+        Window w;
+        w.a.setFocus();
+        w.key(Qt::Key_A);
+        w.key(Qt::Key_Escape);
+        QCOMPARE(w.buttonKeys, 2);
+        QCOMPARE(w.lastKey, Word(27));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            Button* expected;
+        } moves[] = {
+            {Qt::Key_Right, Qt::NoModifier, &w.b}, {Qt::Key_Down, Qt::NoModifier, &w.c},
+            {Qt::Key_Right, Qt::NoModifier, &w.a}, {Qt::Key_Left, Qt::NoModifier, &w.c},
+            {Qt::Key_Up, Qt::NoModifier, &w.b},    {Qt::Key_Tab, Qt::NoModifier, &w.c},
+            {Qt::Key_Tab, Qt::NoModifier, &w.a},   {Qt::Key_Backtab, Qt::NoModifier, &w.c},
+        };
+        for (const auto& move : moves) {
+            w.key(move.key, move.mods);
+            QVERIFY2(move.expected->focused(), qPrintable(QString::number(move.key, 16)));
+        }
+        QCOMPARE(w.buttonKeys, 2);
+        QCOMPARE(w.formKeys, 0);
+        QCOMPARE(w.clicks[0] + w.clicks[1] + w.clicks[2], 0);
+    }
+
+    // Space clicks on release, after the key handler has seen it go down;
+    // Enter clicks. The window's own keys reach its handler, and Tab there
+    // gives the focus to the first button.
+    void activationKeys()
+    {
+        Window w;
+        w.b.setFocus();
+        QTest::keyPress(w.b.widget(), Qt::Key_Space);
+        QCOMPARE(w.buttonKeys, 1);
+        QCOMPARE(w.clicks[1], 0);
+        QTest::keyRelease(w.b.widget(), Qt::Key_Space);
+        QCOMPARE(w.clicks[1], 1);
+        w.key(Qt::Key_Return);
+        w.key(Qt::Key_Enter);
+        QCOMPARE(w.clicks[1], 3);
+        QCOMPARE(w.buttonKeys, 1);
+
+        w.form.takeFocus();
+        w.key(Qt::Key_Left);
+        QCOMPARE(w.formKeys, 1);
+        QCOMPARE(w.lastKey, Word(37));
+        w.key(Qt::Key_Tab);
+        QVERIFY(w.a.focused());
+        QCOMPARE(w.formKeys, 1);
+    }
+
+    // Setting a timer's interval or enabled state to the value it has
+    // changes nothing; a new interval restarts a running period.
+    void timerChangesOnlyOnChange()
+    {
+        Timer timer;
+        timer.setInterval(1000);
+        timer.setEnabled(true);
+        QTest::qWait(300);
+        timer.setInterval(1000);
+        timer.setEnabled(true);
+        QVERIFY(timer.timer()->remainingTime() < 800);
+        timer.setInterval(2000);
+        QVERIFY(timer.timer()->remainingTime() > 1900);
+        QCOMPARE(timer.interval(), 2000u);
+        QCOMPARE(timer.timer()->timerType(), Qt::PreciseTimer);
+        timer.setEnabled(false);
+        QVERIFY(!timer.enabled());
+    }
+
+    // An error that escapes a handler is shown once and the program goes
+    // on: the next event is handled.
+    void errorInHandlerIsReported()
+    {
+        Window w;
+        std::vector<std::string> errors;
+        setErrorReporter([&](const std::string& m) { errors.push_back(m); });
+        bool rest = false;
+        w.a.onClick = [&](Component*) {
+            ++w.clicks[0];
+            strToInt("abc");
+            rest = true;
+        };
+        w.a.widget()->click();
+        QCOMPARE(errors.size(), size_t(1));
+        QCOMPARE(errors[0], std::string("'abc' is not a valid integer value"));
+        QVERIFY(!rest);
+        w.b.widget()->click();
+        QCOMPARE(w.clicks[1], 1);
+        QCOMPARE(w.clicks[0], 1);
+        setErrorReporter(nullptr);
+    }
+
+    // The immediate end leaves the handler, runs the hide handler once and
+    // handles nothing more; closing the window afterwards adds nothing.
+    void immediateEnd()
+    {
+        Window w;
+        bool rest = false;
+        w.a.onClick = [&](Component*) {
+            endProgram();
+            rest = true;
+        };
+        w.a.widget()->click();
+        QVERIFY(!rest);
+        QCOMPARE(w.hides, 1);
+        QVERIFY(w.form.ended());
+        QVERIFY(!w.form.widget()->isVisible());
+        w.b.widget()->click();
+        QCOMPARE(w.clicks[1], 0);
+        w.form.widget()->close();
+        w.form.end();
+        QCOMPARE(w.hides, 1);
+    }
+
+    // Closing the window takes the same way: the hide handler once.
+    void closingEnds()
+    {
+        Window w;
+        w.form.widget()->close();
+        QCOMPARE(w.hides, 1);
+        QVERIFY(w.form.ended());
+    }
+
+    // A picture that is missing or cut short raises an error naming its file.
+    void bitmapLoading()
+    {
+        QTemporaryDir dir;
+        const std::string good = (dir.path() + "/good.bmp").toStdString();
+        const std::string cut = (dir.path() + "/cut.bmp").toStdString();
+        QImage image(56, 40, QImage::Format_RGB888);
+        image.fill(Qt::red);
+        QVERIFY(image.save(QString::fromStdString(good)));
+        QFile file(QString::fromStdString(good));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QFile short_(QString::fromStdString(cut));
+        QVERIFY(short_.open(QIODevice::WriteOnly));
+        short_.write(file.readAll().chopped(500));
+        short_.close();
+
+        Bitmap bitmap;
+        bitmap.loadFromFile(good);
+        QCOMPARE(bitmap.width(), 56);
+        QCOMPARE(bitmap.height(), 40);
+        for (const std::string& name : {cut, dir.path().toStdString() + "/missing.bmp"}) {
+            try {
+                bitmap.loadFromFile(name);
+                QFAIL("no error");
+            } catch (const BitmapError& e) {
+                QVERIFY2(std::string(e.what()).find(name) != std::string::npos, e.what());
+            }
+            QCOMPARE(bitmap.width(), 0);
+        }
+    }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "tst_toolkit.moc"
