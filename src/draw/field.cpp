@@ -26,10 +26,17 @@ void TForm1::col1p()
     c.setBrushColor(clSilver);
 }
 
-// "YOUR SCORE: n" on silver; the trailing blanks wipe the end of a longer
-// number drawn there before.
+// "YOUR SCORE: n" on silver. Its trailing blanks are meant to wipe the end
+// of a longer number drawn there before, but five blanks are narrower than
+// five digits, so the rest of the band up to the window's edge is blanked too.
 void TForm1::scoreLine()
 {
-    canvas().setBrushColor(clSilver);
-    canvas().TextOut(scoreX, scoreY, scoreCaption + intToStr(score) + "     ");
+    constexpr int windowRight = 526;
+    Canvas& c = canvas();
+    c.setBrushColor(clSilver);
+    const std::string line = scoreCaption + intToStr(score) + "     ";
+    c.TextOut(scoreX, scoreY, line);
+    const int end = scoreX + c.textWidth(line);
+    if (end < windowRight)
+        c.TextOut(end, scoreY, std::string(size_t((windowRight - end) / c.textWidth(" ") + 1), ' '));
 }

@@ -1,0 +1,126 @@
+// The well's picture, the score line and what a repaint draws.
+
+#include <QTest>
+
+#include "draw/palette.h"
+#include "game_window.h"
+#include "toolkit/convert.h"
+
+// Pixel (x, y) of the rectangle of cell (r, c).
+static int cellX(int c) { return 32 * c + 10; }
+static int cellY(int r) { return 32 * (r - 2); }
+
+// True when every pixel of the box has the colour.
+static bool filled(const Canvas& canvas, int x1, int y1, int x2, int y2, TColor color)
+{
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if (canvas.pixel(x, y) != color)
+                return false;
+    return true;
+}
+
+class DrawTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { setUpToolkit(); }
+
+    // Each cell is filled in its code's colour inside a black outline on its
+    // outermost pixels; walls and floor are sky blue; rows 2 and 28 are not
+    // drawn; the brush is left silver.
+    void wellColours()
+    {
+        GameWindow w;
+        w->newgame1();
+        const char codes[] = "0123456";
+        for (int i = 0; i < 6; ++i)
+            field[10][2 + i] = codes[i + 1];
+        field[11][2] = '0';
+        field[2][3] = '5'; // above the top: never shown
+        Canvas& canvas = w->canvas();
+        canvas.setBrushColor(clRed);
+        canvas.Rectangle(0, 0, 400, 900);
+        w->col1p();
+        QCOMPARE(canvas.brushColor(), clSilver);
+
+        struct Cell {
+            int r, c;
+            TColor fill;
+        };
+        const Cell cells[] = {
+            {10, 2, clNavy},    {10, 3, clGreen},  {10, 4, clTeal},    {10, 5, clMaroon}, {10, 6, clPurple},
+            {10, 7, clGray},    {11, 2, clBlack},  {3, 1, clSkyBlue},  {26, 8, clSkyBlue}, {27, 1, clSkyBlue},
+            {27, 5, clSkyBlue}, {27, 8, clSkyBlue}, {3, 3, clBlack},
+        };
+        for (const Cell& cell : cells) {
+            const int x = cellX(cell.c), y = cellY(cell.r);
+            QVERIFY2(filled(canvas, x + 1, y + 1, x + 31, y + 31, cell.fill),
+                     qPrintable(QString("cell %1,%2").arg(cell.r).arg(cell.c)));
+            QVERIFY(filled(canvas, x, y, x + 32, y + 1, clBlack));
+            QVERIFY(filled(canvas, x, y + 31, x + 32, y + 32, clBlack));
+            QVERIFY(filled(canvas, x, y, x + 1, y + 32, clBlack));
+            QVERIFY(filled(canvas, x + 31, y, x + 32, y + 32, clBlack));
+        }
+        // The well covers x 42..297, y 32..831 and nothing more.
+        QCOMPARE(canvas.pixel(41, 500), clRed);
+        QCOMPARE(canvas.pixel(298, 500), clRed);
+        QCOMPARE(canvas.pixel(150, 31), clRed);
+        QCOMPARE(canvas.pixel(150, 832), clRed);
+    }
+
+    // The score line is opaque: a one-digit score drawn over a four-digit one
+    // leaves nothing of the longer one, up to the window's edge.
+    void scoreLineOverwritesLongerNumber()
+    {
+        GameWindow w;
+        w->newgame1();
+        Canvas& canvas = w->canvas();
+        score = 9876;
+        w->scoreLine();
+        const int longEnd = scoreX + canvas.textWidth("YOUR SCORE: 9876");
+        score = 2;
+        canvas.setBrushColor(clRed);
+        w->scoreLine();
+        QCOMPARE(canvas.brushColor(), clSilver);
+        const int shortEnd = scoreX + canvas.textWidth("YOUR SCORE: 2");
+        const int height = canvas.textHeight();
+        QVERIFY(filled(canvas, shortEnd, scoreY, longEnd, scoreY + height, clSilver));
+        QVERIFY(longEnd < 526);
+        QVERIFY(filled(canvas, longEnd, scoreY, 526, scoreY + height, clSilver));
+        bool purple = false;
+        for (int x = scoreX; x < shortEnd && !purple; ++x)
+            for (int y = scoreY; y < scoreY + height && !purple; ++y)
+                purple = canvas.pixel(x, y) == clPurple;
+        QVERIFY(purple);
+        QCOMPARE(canvas.font().size, 16);
+        QCOMPARE(canvas.font().color, clPurple);
+    }
+
+    // A repaint in play mode draws the well as the field holds it and the
+    // score line, inside the repainted part only.
+    void repaintInPlayMode()
+    {
+        GameWindow w;
+        w.ready();
+        w.show();
+        Canvas& canvas = w->canvas();
+        field[26][2] = '3';
+        score = 40;
+        canvas.setBrushColor(clRed);
+        canvas.Rectangle(0, 0, 526, 900);
+        w->invalidate(0, 0, 526, 450);
+        w->paintPending();
+        QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(3) + 5), clBlack);
+        QCOMPARE(canvas.pixel(cellX(1) + 5, cellY(10) + 5), clSkyBlue);
+        QCOMPARE(canvas.pixel(320, 300), clSilver); // filled with the window's colour
+        QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(26) + 5), clRed); // outside the repainted part
+        w->invalidate();
+        w->paintPending();
+        QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(26) + 5), clTeal);
+        QVERIFY(canvas.pixel(scoreX + 1, scoreY + 1) == clSilver);
+    }
+};
+
+QTEST_MAIN(DrawTest)
+#include "tst_draw.moc"
