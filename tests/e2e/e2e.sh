@@ -2,10 +2,10 @@
 # The real program in a real X window under Xvfb: what the player sees at
 # the start, a short game played with the keyboard and mouse, and both ways
 # of ending the program.
-# Usage: e2e.sh <vornels binary> <assets folder> <close_window binary>
+# Usage: e2e.sh <vornels binary> <assets folder> <close_window binary> <flash_window binary>
 set -euo pipefail
 
-game=$(realpath "$1") assets=$(realpath "$2") close_window=$(realpath "$3")
+game=$(realpath "$1") assets=$(realpath "$2") close_window=$(realpath "$3") flash_window=$(realpath "$4")
 convert=/usr/bin/convert # /usr/local/bin/convert may be another program
 work=$(mktemp -d)
 xvfb_pid="" game_pid=""
@@ -33,10 +33,10 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
 
-start_game() {
+start_game() { # [program]
     rm -rf "$work/run" && mkdir "$work/run"
     cp "$assets/stro0.bmp" "$assets/stro1.bmp" "$assets/VORNEL.TXT" "$work/run/"
-    (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+    (cd "$work/run" && exec "${1:-$game}") >"$work/game.log" 2>&1 &
     game_pid=$!
     window=""
     for _ in $(seq 100); do
@@ -125,4 +125,14 @@ shoot over
 expect_pixel over 320 300 192,192,192 "silver window after the game"
 xdotool key Escape # START holds the focus now
 expect_end "after Esc at game over"
+
+step "a flash shows during its busy wait"
+start_game "$flash_window"
+sleep 1.5 # the flash began half a second after the window appeared and lasts three
+shoot flash
+expect_pixel flash $((4 * 32 + 10 + 16)) $((23 * 32 + 16)) 0,0,255 "flashing jewel"
+expect_pixel flash $((3 * 32 + 10 + 16)) $((23 * 32 + 16)) 0,0,0 "cell beside the flash"
+sleep 2.5
+"$close_window" "$window"
+expect_end "after the flash window was closed"
 echo "PASS"
