@@ -39,6 +39,7 @@ void runHandler(const std::function<void()>& handler)
 {
     if (!handler || (theForm && theForm->ended()))
         return;
+    std::string error;
     ++handlerDepth;
     try {
         handler();
@@ -50,9 +51,14 @@ void runHandler(const std::function<void()>& handler)
             throw;
         return;
     } catch (const std::exception& e) {
-        reportError(e.what());
+        error = e.what();
+        if (error.empty())
+            error = "An unexpected error occurred.";
     }
     --handlerDepth;
+    // The box runs an event loop of its own: the failed handler is over by then.
+    if (!error.empty())
+        reportError(error);
     if (handlerDepth == 0 && theForm)
         theForm->showCanvas(false);
 }
