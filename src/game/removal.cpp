@@ -84,6 +84,7 @@ std::int64_t measuredFlashCount()
     constexpr double flashSeconds = 0.2;
     using Clock = std::chrono::steady_clock;
     const double saved = delayCount;
+    waitPass(); // shows any pending drawing, which is no part of a pass's cost
     delayCount = 0;
     const auto start = Clock::now();
     double seconds = 0;
