@@ -116,6 +116,27 @@ static void BM_worstChain(benchmark::State& state)
 }
 BENCHMARK(BM_worstChain)->Unit(benchmark::kMillisecond);
 
+// One flash of a run of three at the length the calibration sets on this
+// machine: meant to last about a fifth of a second.
+static void BM_calibratedFlash(benchmark::State& state)
+{
+    Form1->newgame1();
+    Form1->hwTimerGetCounter();
+    for (auto _ : state) {
+        for (int i = 1; i <= 3; ++i) {
+            field[26][1 + i] = '2';
+            runRow[i] = 26;
+            runCol[i] = 1 + i;
+        }
+        runLen = 3;
+        runCell = std::string(1, '2');
+        Form1->col3p();
+    }
+    state.counters["passes"] = flashDelay;
+    flashDelay = 0;
+}
+BENCHMARK(BM_calibratedFlash)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
