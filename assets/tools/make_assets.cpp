@@ -21,8 +21,11 @@ static void jewel(QPainter& p, QRectF box, QColor base)
     p.setBrush(base);
     p.drawPath(outline);
     // Light facets up and left, dark ones down and right.
-    const QPointF top(c.x(), c.y() - h), right(c.x() + w, c.y()), bottom(c.x(), c.y() + h), left(c.x() - w, c.y());
-    const QPointF inner[4] = {{c.x(), c.y() - h / 2.4}, {c.x() + w / 2.4, c.y()}, {c.x(), c.y() + h / 2.4},
+    const QPointF top(c.x(), c.y() - h), right(c.x() + w, c.y()), bottom(c.x(), c.y() + h),
+        left(c.x() - w, c.y());
+    const QPointF inner[4] = {{c.x(), c.y() - h / 2.4},
+                              {c.x() + w / 2.4, c.y()},
+                              {c.x(), c.y() + h / 2.4},
                               {c.x() - w / 2.4, c.y()}};
     p.setPen(Qt::NoPen);
     p.setBrush(base.lighter(160));

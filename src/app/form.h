@@ -18,10 +18,10 @@ class TForm1 : public Form {
 
     // Components, in the order they are created.
     Timer Timer1;
-    Label Label1; // title
-    Label Label2; // subtitle
-    Label Label3; // top credit line
-    Label Label4; // bottom credit line
+    Label Label1;   // title
+    Label Label2;   // subtitle
+    Label Label3;   // top credit line
+    Label Label4;   // bottom credit line
     Button Button1; // START
     Button Button2; // PAUSE / PLAY
     Button Button3; // EXIT-ESC
@@ -51,11 +51,11 @@ class TForm1 : public Form {
     void col0p();  // colours of a new trio
     void cycle1(); // the game tick
     void gameOver();
-    void col2p(); // vertical runs
-    void col4p(); // horizontal runs
-    void col5p(); // runs down and right
-    void col6p(); // runs down and left
-    void col3p(); // flash, remove and collapse the run found
+    void col2p();             // vertical runs
+    void col4p();             // horizontal runs
+    void col5p();             // runs down and right
+    void col6p();             // runs down and left
+    void col3p();             // flash, remove and collapse the run found
     void hwTimerGetCounter(); // calibrates the flash
 
     // Drawing (draw/).

@@ -20,7 +20,8 @@ void TForm1::col1p()
             iscolor();
             if (curCell == cellWall)
                 c.setBrushColor(wallColor);
-            c.Rectangle(x * cellW + fieldLeft, (r - 2) * cellH, x * cellW + cellW + fieldLeft, (r - 1) * cellH);
+            c.Rectangle(x * cellW + fieldLeft, (r - 2) * cellH, x * cellW + cellW + fieldLeft,
+                        (r - 1) * cellH);
         }
     }
     c.setBrushColor(clSilver);

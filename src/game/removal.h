@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-inline double flashDelay;    // busy-wait passes of one flash; 0 until calibrated
-inline double delayCount;    // pass counter of the last wait
-inline double calibLimit;    // passes of the calibration loop
+inline double flashDelay;         // busy-wait passes of one flash; 0 until calibrated
+inline double delayCount;         // pass counter of the last wait
+inline double calibLimit;         // passes of the calibration loop
 inline std::int64_t timerCounter; // the count the calibration starts from
-inline int emptyRow;         // collapse of one column: its lowest empty cell
-inline int filledRow;        // and the first jewel above it
+inline int emptyRow;              // collapse of one column: its lowest empty cell
+inline int filledRow;             // and the first jewel above it
 
 // The count for a flash of about a fifth of a second on this machine,
 // measured by timing the wait's own pass.

@@ -72,8 +72,7 @@ void setUpToolkit()
     QFont::insertSubstitution("Arial Black", "DejaVu Sans");
 }
 
-Application::Application(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv))
+Application::Application(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv))
 {
     QApplication::setApplicationName("vornels");
     setUpToolkit();

@@ -35,8 +35,8 @@ void Bitmap::loadFromFile(const std::string& fileName)
     const QString name = QString::fromStdString(fileName);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        throw BitmapError("Cannot open the picture file \"" + fileName + "\": " +
-                          file.errorString().toStdString());
+        throw BitmapError("Cannot open the picture file \"" + fileName +
+                          "\": " + file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
     QImage loaded;
     if (!wholeBitmap(bytes) || !loaded.loadFromData(bytes, "BMP"))

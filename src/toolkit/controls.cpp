@@ -30,7 +30,10 @@ Label::Label(Form& owner) : owner_(owner), widget_(new LabelWidget(owner.widget(
 
 Label::~Label() { delete widget_; }
 
-void Label::setBounds(int left, int top, int width, int height) { widget_->setGeometry(left, top, width, height); }
+void Label::setBounds(int left, int top, int width, int height)
+{
+    widget_->setGeometry(left, top, width, height);
+}
 
 void Label::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
 
@@ -132,7 +135,10 @@ Button::~Button() { delete widget_; }
 
 QPushButton* Button::widget() const { return widget_; }
 
-void Button::setBounds(int left, int top, int width, int height) { widget_->setGeometry(left, top, width, height); }
+void Button::setBounds(int left, int top, int width, int height)
+{
+    widget_->setGeometry(left, top, width, height);
+}
 
 void Button::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
 

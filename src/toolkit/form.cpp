@@ -93,14 +93,12 @@ class FormWidget : public QWidget {
         runHandler([&] { form_.onKeyDown(&form_, key, shift); });
     }
 
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        pressed_ = event->button() == Qt::LeftButton;
-    }
+    void mousePressEvent(QMouseEvent* event) override { pressed_ = event->button() == Qt::LeftButton; }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        const bool click =
+            pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
         pressed_ = false;
         if (click && form_.onClick)
             runHandler([&] { form_.onClick(&form_); });
@@ -117,8 +115,7 @@ class FormWidget : public QWidget {
     bool pressed_ = false;
 };
 
-Form::Form()
-    : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
+Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
 {
     setMainForm(this);
     widget_->setAutoFillBackground(false);
@@ -149,7 +146,7 @@ void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
     outerHeight_ = outerHeight;
     widget_->move(left, top);
     widget_->resize(outerWidth, outerHeight); // until the frame is known
-    fitCanvas(); // a hidden window gets its resize event only when shown
+    fitCanvas();                              // a hidden window gets its resize event only when shown
     fitOuterSize();
 }
 

@@ -49,8 +49,8 @@ class DrawTest : public QObject {
             TColor fill;
         };
         const Cell cells[] = {
-            {10, 2, clNavy},    {10, 3, clGreen},  {10, 4, clTeal},    {10, 5, clMaroon}, {10, 6, clPurple},
-            {10, 7, clGray},    {11, 2, clBlack},  {3, 1, clSkyBlue},  {26, 8, clSkyBlue}, {27, 1, clSkyBlue},
+            {10, 2, clNavy},    {10, 3, clGreen},   {10, 4, clTeal},   {10, 5, clMaroon},  {10, 6, clPurple},
+            {10, 7, clGray},    {11, 2, clBlack},   {3, 1, clSkyBlue}, {26, 8, clSkyBlue}, {27, 1, clSkyBlue},
             {27, 5, clSkyBlue}, {27, 8, clSkyBlue}, {3, 3, clBlack},
         };
         for (const Cell& cell : cells) {
@@ -113,7 +113,7 @@ class DrawTest : public QObject {
         w->paintPending();
         QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(3) + 5), clBlack);
         QCOMPARE(canvas.pixel(cellX(1) + 5, cellY(10) + 5), clSkyBlue);
-        QCOMPARE(canvas.pixel(320, 300), clSilver); // filled with the window's colour
+        QCOMPARE(canvas.pixel(320, 300), clSilver);                 // filled with the window's colour
         QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(26) + 5), clRed); // outside the repainted part
         w->invalidate();
         w->paintPending();

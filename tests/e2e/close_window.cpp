@@ -2,7 +2,6 @@
 // WM_DELETE_WINDOW. Usage: close_window <window id>
 
 #include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -203,8 +203,9 @@ class RunsTest : public QObject {
         QTest::newRow("six across") << QStringList{"333333"} << 24 << QStringList{};
         QTest::newRow("vertical five")
             << QStringList{".....4", ".....4", ".....4", ".....4", "6....4"} << 20 << QStringList{"6....."};
-        QTest::newRow("vertical four under a jewel") << QStringList{"3.....", "2.....", "2.....", "2.....",
-            "2.....", "1....."} << 16 << QStringList{"3.....", "1....."};
+        QTest::newRow("vertical four under a jewel")
+            << QStringList{"3.....", "2.....", "2.....", "2.....", "2.....", "1....."} << 16
+            << QStringList{"3.....", "1....."};
         QTest::newRow("mirrored L") << QStringList{".....1", ".....1", "...111"} << 12
                                     << QStringList{"...11."};
         QTest::newRow("two runs in one row") << QStringList{"111222"} << 24 << QStringList{};
@@ -262,8 +263,9 @@ class RunsTest : public QObject {
         QTest::addColumn<int>("scan");
         QTest::addColumn<int>("gained");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("vertical, behind the pass") << QStringList{".2....", ".1....", ".1....", ".1....",
-            ".2....", ".2...."} << 2 << 24 << QStringList{};
+        QTest::newRow("vertical, behind the pass")
+            << QStringList{".2....", ".1....", ".1....", ".1....", ".2....", ".2...."} << 2 << 24
+            << QStringList{};
         QTest::newRow("horizontal, behind the pass")
             << QStringList{"352...", "11122."} << 4 << 24 << QStringList{"35...."};
         QTest::newRow("vertical leaves the row it completes")
@@ -412,13 +414,15 @@ class RunsTest : public QObject {
         QTest::addColumn<char>("code");
         QTest::addColumn<QString>("run");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("row 26, jewels above its middle") << QStringList{".4....", ".6....",
-            "111.2."} << '1' << "26,2 26,3 26,4" << QStringList{"......", ".4....", ".6..2."};
+        QTest::newRow("row 26, jewels above its middle")
+            << QStringList{".4....", ".6....", "111.2."} << '1' << "26,2 26,3 26,4"
+            << QStringList{"......", ".4....", ".6..2."};
         QTest::newRow("vertical, a jewel above and two below")
             << QStringList{".2....", ".4....", ".4....", ".4....", ".5....", ".6...."} << '4'
             << "22,3 23,3 24,3" << QStringList{"......", "......", "......", ".2....", ".5....", ".6...."};
-        QTest::newRow("diagonal, one gap in each column") << QStringList{"3.....", "23....", "123...",
-            "5124.."} << '2' << "24,2 25,3 26,4" << QStringList{"......", "3.....", "13....", "5134.."};
+        QTest::newRow("diagonal, one gap in each column")
+            << QStringList{"3.....", "23....", "123...", "5124.."} << '2' << "24,2 25,3 26,4"
+            << QStringList{"......", "3.....", "13....", "5134.."};
         QTest::newRow("a higher gap moves down with its column")
             << QStringList{".5....", "......", ".6....", ".1....", ".1....", ".1....", ".2...."} << '1'
             << "23,3 24,3 25,3" << QStringList{".5....", "......", ".6....", ".2...."};

@@ -84,7 +84,7 @@ static bool isJewel(char code) { return code >= '1' && code <= '6'; }
 // The colour a cell code is drawn in.
 static TColor shown(char code)
 {
-    constexpr TColor colours[] = { clBlack, clNavy, clGreen, clTeal, clMaroon, clPurple, clGray };
+    constexpr TColor colours[] = {clBlack, clNavy, clGreen, clTeal, clMaroon, clPurple, clGray};
     return code == '.' ? clBlack : colours[code - '0'];
 }
 
@@ -92,8 +92,8 @@ static TColor shown(char code)
 static TColor cellPixel(int r, int c) { return Form1->canvas().pixel(32 * c + 26, 32 * (r - 2) + 16); }
 
 // Pseudo-pictures for what a tick leaves on the canvas.
-static const Picture notDrawn { "not drawn" };
-static const Picture drawnBefore { "the well before the last tick" };
+static const Picture notDrawn{"not drawn"};
+static const Picture drawnBefore{"the well before the last tick"};
 
 class TickTest : public QObject {
     Q_OBJECT
@@ -121,7 +121,7 @@ class TickTest : public QObject {
                 cell = '5';
         score = 77;
         command = cmdLeft;
-        setPiece({ 1, 6, 11, "345" });
+        setPiece({1, 6, 11, "345"});
         matchFound = rescan = 1;
         runLen = 5;
         for (int i = 1; i <= 27; ++i)
@@ -154,7 +154,7 @@ class TickTest : public QObject {
         QCOMPARE(score, 0);
         QCOMPARE(command, 0);
         QCOMPARE(pieceActive, 0);
-        QCOMPARE(text({ topCell, midCell, bottomCell }), QString("000"));
+        QCOMPARE(text({topCell, midCell, bottomCell}), QString("000"));
         QCOMPARE(runLen, 0);
         QCOMPARE(text(runCell), QString("b"));
         for (int i = 1; i <= 27; ++i) {
@@ -223,99 +223,97 @@ class TickTest : public QObject {
         QTest::addColumn<bool>("over");
         QTest::addColumn<Picture>("drawn");
 
-        const Picture entered { "2 ..T...", "3 ..M...", "4 ..B..." };
-        const Picture piece9 { "9 ..1...", "10 ..2...", "11 ..3..." };
+        const Picture entered{"2 ..T...", "3 ..M...", "4 ..B..."};
+        const Picture piece9{"9 ..1...", "10 ..2...", "11 ..3..."};
 
         // Entry: 2 points, the trio at rows 2 to 4 of column 4, its rows then advanced.
         QTest::newRow("entry into an empty well")
-            << Picture {} << Piece { 0, 6, 15, "000" } << 0 << 1 << entered << Piece { 1, 4, 3, "???" }
-            << cmdNone << 2 << 700 << false << entered;
+            << Picture{} << Piece{0, 6, 15, "000"} << 0 << 1 << entered << Piece{1, 4, 3, "???"} << cmdNone
+            << 2 << 700 << false << entered;
         QTest::newRow("entry moved left at once, rows kept")
-            << Picture {} << Piece { 0, 6, 15, "000" } << cmdLeft << 1
-            << Picture { "2 .T....", "3 .M....", "4 .B...." } << Piece { 1, 3, 2, "???" } << cmdNone << 2
-            << 700 << false << entered;
+            << Picture{} << Piece{0, 6, 15, "000"} << cmdLeft << 1
+            << Picture{"2 .T....", "3 .M....", "4 .B...."} << Piece{1, 3, 2, "???"} << cmdNone << 2 << 700
+            << false << entered;
         QTest::newRow("entry lands at once on a stack topped at row 5")
-            << tower(4, 5) << Piece { 0, 4, 24, "000" } << cmdNone << 1 << entered + tower(4, 5)
-            << Piece { 0, 4, 2, "???" } << cmdNone << 2 << 700 << false << entered + tower(4, 5);
+            << tower(4, 5) << Piece{0, 4, 24, "000"} << cmdNone << 1 << entered + tower(4, 5)
+            << Piece{0, 4, 2, "???"} << cmdNone << 2 << 700 << false << entered + tower(4, 5);
         QTest::newRow("entry cell taken: game over, the bonus still counted")
-            << Picture { "2 ..3...", "3 ..4...", "4 ..5..." } + tower(4, 5) << Piece { 0, 4, 2, "345" }
-            << cmdNone << 1 << Picture { "2 ..3...", "3 ..4...", "4 ..5..." } + tower(4, 5)
-            << Piece { 0, 4, 2, "345" } << cmdNone << 2 << 233 << true << drawnBefore;
+            << Picture{"2 ..3...", "3 ..4...", "4 ..5..."} + tower(4, 5) << Piece{0, 4, 2, "345"} << cmdNone
+            << 1 << Picture{"2 ..3...", "3 ..4...", "4 ..5..."} + tower(4, 5) << Piece{0, 4, 2, "345"}
+            << cmdNone << 2 << 233 << true << drawnBefore;
         QTest::newRow("a stack up to row 2 beside the entry column is no game over")
-            << tower(3, 2) << Piece { 0, 4, 24, "000" } << cmdNone << 1 << entered + tower(3, 2)
-            << Piece { 1, 4, 3, "???" } << cmdNone << 2 << 700 << false << entered + tower(3, 2);
-        const Picture afterRun = entered + Picture { "5 ..1..." } + tower(4, 6);
+            << tower(3, 2) << Piece{0, 4, 24, "000"} << cmdNone << 1 << entered + tower(3, 2)
+            << Piece{1, 4, 3, "???"} << cmdNone << 2 << 700 << false << entered + tower(3, 2);
+        const Picture afterRun = entered + Picture{"5 ..1..."} + tower(4, 6);
         QTest::newRow("a run of the last landing is removed before the entry test")
-            << Picture { "2 ..1...", "3 ..3...", "4 ..3...", "5 ..3..." } + tower(4, 6)
-            << Piece { 0, 4, 2, "133" } << cmdNone << 1 << afterRun << Piece { 0, 4, 2, "???" } << cmdNone
-            << 14 << 700 << false << afterRun;
-        const Picture afterChain = entered + Picture { "26 ..24.." };
+            << Picture{"2 ..1...", "3 ..3...", "4 ..3...", "5 ..3..."} + tower(4, 6) << Piece{0, 4, 2, "133"}
+            << cmdNone << 1 << afterRun << Piece{0, 4, 2, "???"} << cmdNone << 14 << 700 << false << afterRun;
+        const Picture afterChain = entered + Picture{"26 ..24.."};
         QTest::newRow("a run uncovered by a later scan is removed before the entry")
-            << Picture { "23 .1....", "24 .1....", "25 .333..", "26 .124.." } << Piece { 0, 4, 22, "333" }
-            << cmdNone << 1 << afterChain << Piece { 1, 4, 3, "???" } << cmdNone << 26 << 700 << false
+            << Picture{"23 .1....", "24 .1....", "25 .333..", "26 .124.."} << Piece{0, 4, 22, "333"}
+            << cmdNone << 1 << afterChain << Piece{1, 4, 3, "???"} << cmdNone << 26 << 700 << false
             << afterChain;
 
         // Falling: one row per tick, whatever non-command is pending.
         QTest::newRow("two ticks fall two rows")
-            << piece9 << Piece { 1, 4, 10, "123" } << cmdResume << 2
-            << Picture { "11 ..1...", "12 ..2...", "13 ..3..." } << Piece { 1, 4, 12, "123" } << cmdNone << 0
-            << 233 << false << Picture { "10 ..1...", "11 ..2...", "12 ..3..." };
+            << piece9 << Piece{1, 4, 10, "123"} << cmdResume << 2
+            << Picture{"11 ..1...", "12 ..2...", "13 ..3..."} << Piece{1, 4, 12, "123"} << cmdNone << 0 << 233
+            << false << Picture{"10 ..1...", "11 ..2...", "12 ..3..."};
         QTest::newRow("falling onto the floor")
-            << Picture { "22 ..1...", "23 ..2...", "24 ..3..." } << Piece { 1, 4, 23, "123" } << cmdNone << 2
-            << Picture { "24 ..1...", "25 ..2...", "26 ..3..." } << Piece { 0, 4, 24, "123" } << cmdNone << 0
-            << 233 << false << drawnBefore;
+            << Picture{"22 ..1...", "23 ..2...", "24 ..3..."} << Piece{1, 4, 23, "123"} << cmdNone << 2
+            << Picture{"24 ..1...", "25 ..2...", "26 ..3..."} << Piece{0, 4, 24, "123"} << cmdNone << 0 << 233
+            << false << drawnBefore;
         QTest::newRow("falling onto a stack")
-            << Picture { "15 ..1...", "16 ..2...", "17 ..3..." } + tower(4, 20) << Piece { 1, 4, 16, "123" }
-            << cmdNone << 2 << Picture { "17 ..1...", "18 ..2...", "19 ..3..." } + tower(4, 20)
-            << Piece { 0, 4, 17, "123" } << cmdNone << 0 << 233 << false << drawnBefore;
+            << Picture{"15 ..1...", "16 ..2...", "17 ..3..."} + tower(4, 20) << Piece{1, 4, 16, "123"}
+            << cmdNone << 2 << Picture{"17 ..1...", "18 ..2...", "19 ..3..."} + tower(4, 20)
+            << Piece{0, 4, 17, "123"} << cmdNone << 0 << 233 << false << drawnBefore;
 
         // Sideways: a permitted move does not advance the rows; the next
         // plain tick rewrites the trio in place and then advances them.
-        QTest::newRow("move left") << piece9 << Piece { 1, 4, 10, "123" } << cmdLeft << 1
-                                   << Picture { "10 .1....", "11 .2....", "12 .3...." }
-                                   << Piece { 1, 3, 10, "123" } << cmdNone << 0 << 233 << false
-                                   << drawnBefore;
+        QTest::newRow("move left") << piece9 << Piece{1, 4, 10, "123"} << cmdLeft << 1
+                                   << Picture{"10 .1....", "11 .2....", "12 .3...."} << Piece{1, 3, 10, "123"}
+                                   << cmdNone << 0 << 233 << false << drawnBefore;
         QTest::newRow("move right, then a plain tick")
-            << piece9 << Piece { 1, 4, 10, "123" } << cmdRight << 2
-            << Picture { "10 ...1..", "11 ...2..", "12 ...3.." } << Piece { 1, 5, 11, "123" } << cmdNone << 0
-            << 233 << false << drawnBefore;
+            << piece9 << Piece{1, 4, 10, "123"} << cmdRight << 2
+            << Picture{"10 ...1..", "11 ...2..", "12 ...3.."} << Piece{1, 5, 11, "123"} << cmdNone << 0 << 233
+            << false << drawnBefore;
         QTest::newRow("move left refused at the wall")
-            << Picture { "9 1.....", "10 2.....", "11 3....." } << Piece { 1, 2, 10, "123" } << cmdLeft << 1
-            << Picture { "9 1.....", "10 2.....", "11 3....." } << Piece { 1, 2, 10, "123" } << cmdNone << 0
-            << 233 << false << drawnBefore;
+            << Picture{"9 1.....", "10 2.....", "11 3....."} << Piece{1, 2, 10, "123"} << cmdLeft << 1
+            << Picture{"9 1.....", "10 2.....", "11 3....."} << Piece{1, 2, 10, "123"} << cmdNone << 0 << 233
+            << false << drawnBefore;
         QTest::newRow("move right refused at the wall")
-            << Picture { "9 .....1", "10 .....2", "11 .....3" } << Piece { 1, 7, 10, "123" } << cmdRight << 1
-            << Picture { "9 .....1", "10 .....2", "11 .....3" } << Piece { 1, 7, 10, "123" } << cmdNone << 0
-            << 233 << false << drawnBefore;
-        const Picture piece20 { "20 ..1...", "21 ..2...", "22 ..3..." };
+            << Picture{"9 .....1", "10 .....2", "11 .....3"} << Piece{1, 7, 10, "123"} << cmdRight << 1
+            << Picture{"9 .....1", "10 .....2", "11 .....3"} << Piece{1, 7, 10, "123"} << cmdNone << 0 << 233
+            << false << drawnBefore;
+        const Picture piece20{"20 ..1...", "21 ..2...", "22 ..3..."};
         QTest::newRow("move refused by a neighbour up to the bottom row")
-            << piece20 + tower(3, 23) << Piece { 1, 4, 21, "123" } << cmdLeft << 1 << piece20 + tower(3, 23)
-            << Piece { 1, 4, 21, "123" } << cmdNone << 0 << 233 << false << drawnBefore;
+            << piece20 + tower(3, 23) << Piece{1, 4, 21, "123"} << cmdLeft << 1 << piece20 + tower(3, 23)
+            << Piece{1, 4, 21, "123"} << cmdNone << 0 << 233 << false << drawnBefore;
         QTest::newRow("move onto a neighbour one lower lands there")
-            << piece20 + tower(3, 24) << Piece { 1, 4, 21, "123" } << cmdLeft << 1
-            << Picture { "21 .1....", "22 .2....", "23 .3...." } + tower(3, 24) << Piece { 0, 3, 21, "123" }
+            << piece20 + tower(3, 24) << Piece{1, 4, 21, "123"} << cmdLeft << 1
+            << Picture{"21 .1....", "22 .2....", "23 .3...."} + tower(3, 24) << Piece{0, 3, 21, "123"}
             << cmdNone << 0 << 233 << false << drawnBefore;
 
         // Rotation: colours only, the well and the rows stay.
         QTest::newRow("rotation of a falling trio")
-            << piece9 << Piece { 1, 4, 10, "123" } << cmdRotate << 1 << piece9 << Piece { 1, 4, 10, "231" }
+            << piece9 << Piece{1, 4, 10, "123"} << cmdRotate << 1 << piece9 << Piece{1, 4, 10, "231"}
             << cmdNone << 0 << 233 << false << drawnBefore;
         QTest::newRow("rotation after a landing delays the entry")
-            << Picture { "24 ..1...", "25 ..2...", "26 ..3..." } << Piece { 0, 4, 24, "123" } << cmdRotate
-            << 1 << Picture { "24 ..1...", "25 ..2...", "26 ..3..." } << Piece { 0, 4, 24, "231" } << cmdNone
-            << 0 << 233 << false << drawnBefore;
+            << Picture{"24 ..1...", "25 ..2...", "26 ..3..."} << Piece{0, 4, 24, "123"} << cmdRotate << 1
+            << Picture{"24 ..1...", "25 ..2...", "26 ..3..."} << Piece{0, 4, 24, "231"} << cmdNone << 0 << 233
+            << false << drawnBefore;
         QTest::newRow("rotation, then a plain tick writes the new colours")
-            << piece9 << Piece { 1, 4, 10, "123" } << cmdRotate << 2
-            << Picture { "10 ..2...", "11 ..3...", "12 ..1..." } << Piece { 1, 4, 11, "231" } << cmdNone << 0
-            << 233 << false << piece9;
+            << piece9 << Piece{1, 4, 10, "123"} << cmdRotate << 2
+            << Picture{"10 ..2...", "11 ..3...", "12 ..1..."} << Piece{1, 4, 11, "231"} << cmdNone << 0 << 233
+            << false << piece9;
 
         // The player's end: nothing drawn, moved, entered or reset.
         QTest::newRow("end while a trio falls")
-            << piece9 << Piece { 1, 4, 10, "123" } << cmdEnd << 1 << piece9 << Piece { 1, 4, 10, "123" }
-            << cmdEnd << 0 << 233 << true << notDrawn;
+            << piece9 << Piece{1, 4, 10, "123"} << cmdEnd << 1 << piece9 << Piece{1, 4, 10, "123"} << cmdEnd
+            << 0 << 233 << true << notDrawn;
         QTest::newRow("end before an entry")
-            << Picture {} << Piece { 0, 6, 15, "000" } << cmdEnd << 1 << Picture {}
-            << Piece { 0, 6, 15, "000" } << cmdEnd << 0 << 233 << true << notDrawn;
+            << Picture{} << Piece{0, 6, 15, "000"} << cmdEnd << 1 << Picture{} << Piece{0, 6, 15, "000"}
+            << cmdEnd << 0 << 233 << true << notDrawn;
     }
     void tick()
     {
@@ -364,7 +362,7 @@ class TickTest : public QObject {
         QCOMPARE(topRow, pieceAfter.top);
         QCOMPARE(midRow, pieceAfter.top + 1);
         QCOMPARE(bottomRow, pieceAfter.top + 2);
-        const std::string cells { topCell, midCell, bottomCell };
+        const std::string cells{topCell, midCell, bottomCell};
         if (pieceAfter.cells == "???")
             QVERIFY2(isJewel(topCell) && isJewel(midCell) && isJewel(bottomCell), cells.c_str());
         else
@@ -395,7 +393,7 @@ class TickTest : public QObject {
         for (int r = 3; r <= 26; ++r)
             for (int c = 2; c <= 7; ++c)
                 QVERIFY2(cellPixel(r, c) == shown(picture[size_t(r - 1)][size_t(c - 2)]),
-                    qPrintable(QString("cell %1,%2").arg(r).arg(c)));
+                         qPrintable(QString("cell %1,%2").arg(r).arg(c)));
         QCOMPARE(canvas.brushColor(), clSilver);
     }
 
@@ -407,12 +405,12 @@ class TickTest : public QObject {
         w->newgame1();
         randomEngine.seed(987654321);
         constexpr int draws = 60000;
-        const std::array<double, 6> p { 10 / 59.0, 10 / 59.0, 10 / 59.0, 10 / 59.0, 10 / 59.0, 9 / 59.0 };
+        const std::array<double, 6> p{10 / 59.0, 10 / 59.0, 10 / 59.0, 10 / 59.0, 10 / 59.0, 9 / 59.0};
         int counts[3][6] = {};
         int same[3] = {}; // top = middle, middle = bottom, top = bottom
         for (int i = 0; i < draws; ++i) {
             w->col0p();
-            const char cells[3] = { topCell, midCell, bottomCell };
+            const char cells[3] = {topCell, midCell, bottomCell};
             for (int k = 0; k < 3; ++k) {
                 QVERIFY2(isJewel(cells[k]), qPrintable(QString("code %1").arg(int(cells[k]))));
                 ++counts[k][cells[k] - '1'];

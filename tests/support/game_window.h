@@ -4,13 +4,13 @@
 // small text picture: one line per row, the cells of x positions 2 to 7,
 // '.' for an empty cell.
 
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
 
 #include "app/form.h"
 #include "game/removal.h"

@@ -105,7 +105,8 @@ class ToolkitTest : public QObject {
         canvas.Rectangle(0, 0, 100, 100);
         canvas.setBrushColor(clTeal);
         canvas.Rectangle(10, 20, 42, 52);
-        for (auto [x, y] : {std::pair{10, 20}, {41, 20}, {10, 51}, {41, 51}, {25, 20}, {10, 35}, {41, 35}, {25, 51}})
+        for (auto [x, y] :
+             {std::pair{10, 20}, {41, 20}, {10, 51}, {41, 51}, {25, 20}, {10, 35}, {41, 35}, {25, 51}})
             QCOMPARE(canvas.pixel(x, y), clBlack);
         for (auto [x, y] : {std::pair{11, 21}, {40, 50}, {25, 35}})
             QCOMPARE(canvas.pixel(x, y), clTeal);
