@@ -16,6 +16,16 @@ struct Canvas::Surface {
     QFont font;
     bool fontStale = true;
 
+    const QFont& currentFont(const Font& wanted)
+    {
+        if (fontStale) {
+            font = toQFont(wanted);
+            painter.setFont(font);
+            fontStale = false;
+        }
+        return font;
+    }
+
     void open()
     {
         painter.begin(&image);
@@ -82,13 +92,8 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2)
 void Canvas::TextOut(int x, int y, const std::string& text)
 {
     Surface& s = *surface_;
-    if (s.fontStale) {
-        s.font = toQFont(font_);
-        s.painter.setFont(s.font);
-        s.fontStale = false;
-    }
     const QString str = toQString(text);
-    const QFontMetrics metrics(s.font);
+    const QFontMetrics metrics(s.currentFont(font_));
     const QRect cell(x, y, metrics.horizontalAdvance(str), metrics.height());
     s.painter.fillRect(cell, toQColor(brushColor_));
     s.painter.setPen(toQColor(font_.color));
@@ -107,10 +112,10 @@ void Canvas::Draw(int x, int y, const Bitmap& picture)
 
 int Canvas::textWidth(const std::string& text) const
 {
-    return QFontMetrics(toQFont(font_)).horizontalAdvance(toQString(text));
+    return QFontMetrics(surface_->currentFont(font_)).horizontalAdvance(toQString(text));
 }
 
-int Canvas::textHeight() const { return QFontMetrics(toQFont(font_)).height(); }
+int Canvas::textHeight() const { return QFontMetrics(surface_->currentFont(font_)).height(); }
 
 TColor Canvas::pixel(int x, int y) const
 {
