@@ -4,6 +4,7 @@
 int main(int argc, char** argv)
 {
     Application application(argc, argv);
+    application.setName("vornels");
     application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
     return application.run();

@@ -74,7 +74,6 @@ void setUpToolkit()
 
 Application::Application(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv))
 {
-    QApplication::setApplicationName("vornels");
     setUpToolkit();
 }
 
@@ -82,6 +81,11 @@ Application::~Application()
 {
     form_.reset();
     app_.reset();
+}
+
+void Application::setName(const std::string& name)
+{
+    QApplication::setApplicationName(toQString(name));
 }
 
 void Application::setTitle(const std::string& text)

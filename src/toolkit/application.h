@@ -39,6 +39,9 @@ class Application {
     Application(int& argc, char** argv);
     ~Application();
 
+    // The program's short name, which names its settings and caches.
+    void setName(const std::string& name);
+    // The name under which the window system lists the program.
     void setTitle(const std::string& title);
 
     // Assigns ref before the window's creation handler runs.

@@ -23,8 +23,10 @@ class Bitmap {
 
     int width() const;
     int height() const;
-    const QImage& image() const;
 
   private:
+    friend class Canvas; // draws the image
+    const QImage& image() const;
+
     std::unique_ptr<QImage> image_;
 };

@@ -7,8 +7,11 @@
 #include "toolkit/font.h"
 
 class Bitmap;
+class Form;
+class FormWidget;
 class QImage;
 class QRegion;
+struct TestSeam;
 
 // The window's drawing surface: an image of the client area at the screen's
 // pixel density. What is drawn stays until drawn over and reaches the screen
@@ -38,10 +41,17 @@ class Canvas {
     // The picture at its own size, opaque, top-left at (x, y).
     void Draw(int x, int y, const Bitmap& picture);
 
-    // For the toolkit and for tests.
     TColor pixel(int x, int y) const; // at a point in window coordinates
     int textWidth(const std::string& text) const;
     int textHeight() const;
+
+  private:
+    // The window that owns the canvas shows it and fills what the window
+    // system asks to repaint.
+    friend class Form;
+    friend class FormWidget;
+    friend struct TestSeam;
+
     const QImage& image() const;
     void resize(int width, int height, double pixelRatio); // keeps what fits
     void fill(const QRegion& region, TColor color);
@@ -51,7 +61,6 @@ class Canvas {
     // The bounding box of everything drawn since the last call, then forgets it.
     void takeDirty(int& left, int& top, int& right, int& bottom);
 
-  private:
     struct Surface;
     void touch(int left, int top, int right, int bottom);
 

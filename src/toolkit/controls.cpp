@@ -8,6 +8,7 @@
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
+#include "toolkit/test_seam.h"
 
 class LabelWidget : public QLabel {
   public:
@@ -133,8 +134,6 @@ Button::Button(Form& owner) : owner_(owner), widget_(new ButtonWidget(*this, own
 
 Button::~Button() { delete widget_; }
 
-QPushButton* Button::widget() const { return widget_; }
-
 void Button::setBounds(int left, int top, int width, int height)
 {
     widget_->setGeometry(left, top, width, height);
@@ -188,3 +187,6 @@ void Button::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 bool Button::focused() const { return owner_.widget()->focusWidget() == widget_; }
 
 bool Button::canFocus() const { return visible() && enabled(); }
+
+QPushButton* TestSeam::widget(const Button& button) { return button.widget_; }
+QLabel* TestSeam::widget(const Label& label) { return label.widget_; }

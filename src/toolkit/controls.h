@@ -10,6 +10,7 @@ class Form;
 class QLabel;
 class QPushButton;
 class ButtonWidget;
+struct TestSeam;
 
 // A static text that fills its rectangle with the window's colour.
 class Label : public Component {
@@ -24,9 +25,8 @@ class Label : public Component {
     void setVisible(bool visible);
     bool visible() const;
 
-    QLabel* widget() const { return widget_; }
-
   private:
+    friend struct TestSeam;
     Form& owner_;
     QLabel* widget_;
 };
@@ -61,9 +61,9 @@ class Button : public Component {
     std::function<void(Component*, Word& key, ShiftState shift)> onKeyDown;
 
     Form& owner() const { return owner_; }
-    QPushButton* widget() const;
 
   private:
+    friend struct TestSeam;
     void releaseFocus();
 
     Form& owner_;

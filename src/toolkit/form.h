@@ -11,9 +11,11 @@
 #include "toolkit/font.h"
 
 class Button;
+class Label;
 class QRegion;
 class QWidget;
 class FormWidget;
+struct TestSeam;
 
 // A top-level window whose client area is a Canvas. The program's own
 // drawing is only shown; a repaint the window system asks for (an expose, a
@@ -40,7 +42,9 @@ class Form : public Component {
     // repainted with it.
     TColor color() const { return color_; }
     void setColor(TColor color);
-    // What invalidated background is filled with; setting it paints nothing.
+    // What invalidated background is filled with. Setting it paints nothing,
+    // but first shows what the canvas drew: a busy wait made of these calls
+    // must show the flash drawn before it.
     TColor backgroundBrushColor() const { return backgroundBrush_; }
     void setBackgroundBrushColor(TColor color);
 
@@ -76,10 +80,14 @@ class Form : public Component {
     void takeFocus();
     bool holdsFocus() const; // the window itself, not one of its controls
 
-    QWidget* widget() const;
-
   private:
     friend class FormWidget;
+    friend class Label;
+    friend class Button;
+    friend struct TestSeam;
+    friend void reportError(const std::string& message);
+
+    QWidget* widget() const;
     void invalidate(const QRegion& region);
     void fitOuterSize();
     void fitCanvas();

@@ -6,6 +6,7 @@
 #include "toolkit/component.h"
 
 class QTimer;
+struct TestSeam;
 
 // A precise timer whose ticks run onTimer on the window's thread. Setting
 // the interval or the enabled state to the value it has changes nothing; a
@@ -22,9 +23,8 @@ class Timer : public Component {
 
     std::function<void(Component*)> onTimer;
 
-    QTimer* timer() const { return timer_.get(); }
-
   private:
+    friend struct TestSeam;
     std::unique_ptr<QTimer> timer_;
     unsigned interval_ = 1000;
 };

@@ -12,7 +12,7 @@
 static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 // A click with the mouse, which gives a button the focus as it goes down.
-static void click(Button& button) { QTest::mouseClick(button.widget(), Qt::LeftButton); }
+static void click(Button& button) { QTest::mouseClick(TestSeam::widget(button), Qt::LeftButton); }
 
 // Lets the repaints that the last steps asked for happen.
 static void settle() { QCoreApplication::processEvents(); }
@@ -36,11 +36,11 @@ class AppTest : public QObject {
     {
         GameWindow w;
         w.show();
-        QWidget* window = w->widget();
+        QWidget* window = w.widget();
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(713, 51));
         QCOMPARE(window->frameGeometry().size(), QSize(526, 900));
         QCOMPARE(window->windowTitle(), QString("Vornels Dalgorin"));
-        QVERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->windowIcon().availableSizes().isEmpty()); // null-ness holds for a missing file too
         QCOMPARE(w->left(), 713);
         QCOMPARE(w->top(), 51);
         QVERIFY(!w->Timer1.enabled());
@@ -93,11 +93,11 @@ class AppTest : public QObject {
         Label* labels[] = {&w->Label1, &w->Label2, &w->Label3, &w->Label4, &w->Label5};
         Button* buttons[] = {&w->Button1, &w->Button2, &w->Button3};
         if (name.startsWith("Label")) {
-            QLabel* label = labels[name.back().digitValue() - 1]->widget();
+            QLabel* label = TestSeam::widget(*labels[name.back().digitValue() - 1]);
             widget = label;
             text = label->text();
         } else {
-            QPushButton* button = buttons[name.back().digitValue() - 1]->widget();
+            QPushButton* button = TestSeam::widget(*buttons[name.back().digitValue() - 1]);
             widget = button;
             text = button->text();
             role = QPalette::ButtonText;
@@ -114,7 +114,7 @@ class AppTest : public QObject {
         QCOMPARE(widget->font().bold(), bold);
         QCOMPARE(widget->font().italic(), italic);
         QCOMPARE(widget->palette().color(role), QColor(redOf(color), greenOf(color), blueOf(color)));
-        QCOMPARE(widget->isVisibleTo(w->widget()), visible);
+        QCOMPARE(widget->isVisibleTo(w.widget()), visible);
         // Every text fits the place the design gives it.
         const QFontMetrics metrics(widget->font());
         if (name.startsWith("Label"))
@@ -164,11 +164,11 @@ class AppTest : public QObject {
         GameWindow w;
         startGame(w);
         QVERIFY(inGame && running && w->Timer1.enabled());
-        QCOMPARE(w.focus(), w->widget());
+        QCOMPARE(w.focus(), w.widget());
 
         w->invalidate();
         settle();
-        QCOMPARE(w.focus(), w->widget()); // a paint while playing keeps the window's focus
+        QCOMPARE(w.focus(), w.widget()); // a paint while playing keeps the window's focus
 
         field[26][2] = '5'; // a change the paused picture must show at once
         press(Qt::Key_Space);
@@ -185,7 +185,7 @@ class AppTest : public QObject {
         QVERIFY(inGame && running && w->Timer1.enabled());
         QCOMPARE(w->Button2.caption(), std::string("PAUSE"));
         QCOMPARE(command, cmdResume);
-        QCOMPARE(w.focus(), w->widget());
+        QCOMPARE(w.focus(), w.widget());
 
         click(w->Button3);
         QCOMPARE(command, cmdEnd);
@@ -223,7 +223,7 @@ class AppTest : public QObject {
         QVERIFY(inGame && running && w->Timer1.enabled());
         QCOMPARE(score, 0);
         QCOMPARE(w->Button2.caption(), std::string("PLAY"));
-        QCOMPARE(w.focus(), w->widget());
+        QCOMPARE(w.focus(), w.widget());
     }
 
     // A click on free space while paused gives the window the focus, and
@@ -234,8 +234,8 @@ class AppTest : public QObject {
         startGame(w);
         press(Qt::Key_Space);
         QVERIFY(w->Button2.focused());
-        QTest::mouseClick(w->widget(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 700));
-        QCOMPARE(w.focus(), w->widget());
+        QTest::mouseClick(w.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 700));
+        QCOMPARE(w.focus(), w.widget());
         press(Qt::Key_Space);
         QVERIFY(running && w->Timer1.enabled());
     }
@@ -396,7 +396,7 @@ class AppTest : public QObject {
         int hides = 0;
         w->onHide = [&](Component*) { ++hides; };
         startGame(w);
-        w->widget()->close();
+        w.widget()->close();
         QVERIFY(w->ended());
         QCOMPARE(hides, 1);
         QVERIFY(inGame);

@@ -368,12 +368,12 @@ class RunsTest : public QObject {
         PaintWatcher watcher;
         watcher.r = 24;
         watcher.c = 4;
-        w->widget()->installEventFilter(&watcher);
+        w.widget()->installEventFilter(&watcher);
         flashDelay = 50;
         watcher.watching = true;
         w->col3p();
         watcher.watching = false;
-        w->widget()->removeEventFilter(&watcher);
+        w.widget()->removeEventFilter(&watcher);
         QVERIFY(!watcher.pixels.isEmpty());
         for (TColor pixel : watcher.pixels)
             QCOMPARE(pixel, clAqua);

@@ -16,6 +16,7 @@
 #include "game/removal.h"
 #include "game/state.h"
 #include "toolkit/application.h"
+#include "toolkit/test_seam.h"
 
 using Picture = std::vector<std::string>;
 
@@ -38,6 +39,7 @@ class GameWindow {
 
     TForm1* operator->() const { return form_.get(); }
     TForm1& form() const { return *form_; }
+    QWidget* widget() const { return TestSeam::widget(*form_); }
 
     // The Ready state: play mode, a new game prepared, START focused.
     void ready() { form_->switchToPlay(); }
@@ -46,13 +48,13 @@ class GameWindow {
     void show()
     {
         form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_->widget()));
+        QVERIFY(QTest::qWaitForWindowActive(TestSeam::widget(*form_)));
         QCoreApplication::processEvents();
     }
 
     // The control holding the keyboard focus within the window: a button's
     // widget, or the window's own.
-    QWidget* focus() const { return form_->widget()->focusWidget(); }
+    QWidget* focus() const { return TestSeam::widget(*form_)->focusWidget(); }
 
   private:
     std::unique_ptr<TForm1> form_;

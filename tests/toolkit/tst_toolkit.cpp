@@ -13,6 +13,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/convert.h"
 #include "toolkit/form.h"
+#include "toolkit/test_seam.h"
 #include "toolkit/timer.h"
 
 // A bare window with three buttons, counting what its handlers see.
@@ -43,7 +44,7 @@ struct Window {
             lastKey = key;
         };
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(form.widget()));
+        QVERIFY(QTest::qWaitForWindowActive(TestSeam::widget(form)));
         QCoreApplication::processEvents();
     }
 
@@ -52,7 +53,7 @@ struct Window {
     {
         QTest::keyClick(QApplication::focusWidget(), k, mods);
     }
-    QWidget* focus() const { return form.widget()->focusWidget(); }
+    QWidget* focus() const { return TestSeam::widget(form)->focusWidget(); }
 };
 
 class ToolkitTest : public QObject {
@@ -172,9 +173,9 @@ class ToolkitTest : public QObject {
         w.b.setFocus();
         QVERIFY(w.b.focused());
         w.b.setEnabled(false);
-        QCOMPARE(w.focus(), w.form.widget());
+        QCOMPARE(w.focus(), TestSeam::widget(w.form));
         w.b.setEnabled(true);
-        QCOMPARE(w.focus(), w.form.widget());
+        QCOMPARE(w.focus(), TestSeam::widget(w.form));
         QVERIFY(w.form.holdsFocus());
         w.c.setFocus();
         w.a.setEnabled(false); // not the focused one: nothing moves
@@ -217,10 +218,10 @@ class ToolkitTest : public QObject {
     {
         Window w;
         w.b.setFocus();
-        QTest::keyPress(w.b.widget(), Qt::Key_Space);
+        QTest::keyPress(TestSeam::widget(w.b), Qt::Key_Space);
         QCOMPARE(w.buttonKeys, 1);
         QCOMPARE(w.clicks[1], 0);
-        QTest::keyRelease(w.b.widget(), Qt::Key_Space);
+        QTest::keyRelease(TestSeam::widget(w.b), Qt::Key_Space);
         QCOMPARE(w.clicks[1], 1);
         w.key(Qt::Key_Return);
         w.key(Qt::Key_Enter);
@@ -246,11 +247,11 @@ class ToolkitTest : public QObject {
         QTest::qWait(300);
         timer.setInterval(1000);
         timer.setEnabled(true);
-        QVERIFY(timer.timer()->remainingTime() < 800);
+        QVERIFY(TestSeam::timer(timer)->remainingTime() < 800);
         timer.setInterval(2000);
-        QVERIFY(timer.timer()->remainingTime() > 1900);
+        QVERIFY(TestSeam::timer(timer)->remainingTime() > 1900);
         QCOMPARE(timer.interval(), 2000u);
-        QCOMPARE(timer.timer()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(TestSeam::timer(timer)->timerType(), Qt::PreciseTimer);
         timer.setEnabled(false);
         QVERIFY(!timer.enabled());
     }
@@ -268,11 +269,11 @@ class ToolkitTest : public QObject {
             strToInt("abc");
             rest = true;
         };
-        w.a.widget()->click();
+        TestSeam::widget(w.a)->click();
         QCOMPARE(errors.size(), size_t(1));
         QCOMPARE(errors[0], std::string("'abc' is not a valid integer value"));
         QVERIFY(!rest);
-        w.b.widget()->click();
+        TestSeam::widget(w.b)->click();
         QCOMPARE(w.clicks[1], 1);
         QCOMPARE(w.clicks[0], 1);
         setErrorReporter(nullptr);
@@ -288,14 +289,14 @@ class ToolkitTest : public QObject {
             endProgram();
             rest = true;
         };
-        w.a.widget()->click();
+        TestSeam::widget(w.a)->click();
         QVERIFY(!rest);
         QCOMPARE(w.hides, 1);
         QVERIFY(w.form.ended());
-        QVERIFY(!w.form.widget()->isVisible());
-        w.b.widget()->click();
+        QVERIFY(!TestSeam::widget(w.form)->isVisible());
+        TestSeam::widget(w.b)->click();
         QCOMPARE(w.clicks[1], 0);
-        w.form.widget()->close();
+        TestSeam::widget(w.form)->close();
         w.form.end();
         QCOMPARE(w.hides, 1);
     }
@@ -304,7 +305,7 @@ class ToolkitTest : public QObject {
     void closingEnds()
     {
         Window w;
-        w.form.widget()->close();
+        TestSeam::widget(w.form)->close();
         QCOMPARE(w.hides, 1);
         QVERIFY(w.form.ended());
     }

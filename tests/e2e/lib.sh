@@ -1,0 +1,107 @@
+# Shared by the end-to-end scripts: a display of our own under Xvfb, the
+# real program in a fresh run folder, screenshots and their pixels.
+# Source it after setting `game` and `assets`; it sets `work`, `window`,
+# `game_pid`, and the client area's origin on the screen (`origin_x`, `origin_y`).
+
+convert=/usr/bin/convert # /usr/local/bin/convert may be another program
+work=$(mktemp -d)
+xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/game.log" ] && sed "s/^/  game: /" "$work/game.log" >&2
+    exit 1
+}
+step() { echo "-- $*"; }
+
+# start_display [WxHxD]: Xvfb on the first free display number.
+start_display() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    unset QT_QPA_PLATFORM
+}
+
+# start_window_manager: openbox, decorating every window, as on a desktop.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+# fresh_run_dir: the pictures and the supplied settings file in $work/run.
+fresh_run_dir() {
+    rm -rf "$work/run" && mkdir "$work/run"
+    cp "$assets/stro0.bmp" "$assets/stro1.bmp" "$assets/VORNEL.TXT" "$work/run/"
+}
+
+# launch [program]: runs it in $work/run and waits for its window.
+launch() {
+    (cd "$work/run" && exec "${1:-$game}") >"$work/game.log" 2>&1 &
+    game_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null | head -n1) || true
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window appeared"
+    find_origin
+}
+
+# start_game [program]: a fresh run folder, the program, its first paints.
+start_game() {
+    fresh_run_dir
+    launch "$@"
+    sleep 1 # the first paints and the switch to play mode
+    find_origin
+}
+
+# The client area's top-left corner on the screen.
+find_origin() {
+    origin_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+    origin_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+# The process must end by itself within a few seconds.
+expect_end() {
+    for _ in $(seq 50); do
+        kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid" || true; game_pid=""; return; }
+        sleep 0.1
+    done
+    fail "the program did not end: $1"
+}
+
+shoot() { /usr/bin/import -window root "$work/$1.png"; }
+
+# pixel shot x y: the colour of a client-area pixel as "r,g,b".
+pixel() {
+    local x=$(($2 + origin_x)) y=$(($3 + origin_y))
+    "$convert" "$work/$1.png" -format "%[fx:int(255*p{$x,$y}.r+0.5)],%[fx:int(255*p{$x,$y}.g+0.5)],%[fx:int(255*p{$x,$y}.b+0.5)]" info:
+}
+expect_pixel() { # shot x y colour what
+    local got
+    got=$(pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] || fail "$5: pixel ($2, $3) is $got, not $4"
+}
+
+# region shot x y w h: a fingerprint of a client-area rectangle.
+region() {
+    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage rgb:- | md5sum | cut -d' ' -f1
+}
