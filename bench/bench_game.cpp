@@ -25,17 +25,6 @@ static void stackFrom(int from)
             field[r][c] = stripe(r, c);
 }
 
-static void resolve()
-{
-    do {
-        matchFound = 0;
-        Form1->col2p();
-        Form1->col4p();
-        Form1->col5p();
-        Form1->col6p();
-    } while (matchFound == 1);
-}
-
 // One drawing of the whole well: 200 outlined cells.
 static void BM_col1p(benchmark::State& state)
 {
@@ -106,7 +95,7 @@ static void BM_worstChain(benchmark::State& state)
     for (auto _ : state) {
         std::memcpy(field, start, sizeof field);
         score = 0;
-        resolve();
+        Form1->resolveRuns();
     }
     state.counters["points"] = score;
 }

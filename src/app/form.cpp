@@ -1,5 +1,7 @@
 #include "app/form.h"
 
+#include "game/state.h"
+
 TForm1* Form1 = nullptr;
 
 static void place(Label& label, int left, int top, int width, int height, const char* caption,
@@ -31,7 +33,7 @@ TForm1::TForm1()
     setIcon(":/vornels/icon.png");
 
     Timer1.setEnabled(false);
-    Timer1.setInterval(700);
+    Timer1.setInterval(fallInterval);
 
     const FontStyle boldItalic = FontStyle::Bold | FontStyle::Italic;
     place(Label1, 328, 40, 159, 42, "Vornels", {"Lucida Sans", 28, boldItalic, clWindowText}, true);

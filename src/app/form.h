@@ -43,7 +43,6 @@ class TForm1 : public Form {
 
     // Play control (app/modes.cpp).
     void pauseToggle();
-    void focusTrick(Button& button);
     void focusRules();
 
     // The well and its rules (game/).
@@ -55,6 +54,7 @@ class TForm1 : public Form {
     void col4p();             // horizontal runs
     void col5p();             // runs down and right
     void col6p();             // runs down and left
+    void resolveRuns();       // all four, until a round removes nothing
     void col3p();             // flash, remove and collapse the run found
     void hwTimerGetCounter(); // calibrates the flash
 

@@ -26,7 +26,7 @@ void TForm1::FormKeyDown(Component*, Word& Key, ShiftState)
         command = cmdRight;
         break;
     case VK_DOWN:
-        if (Timer1.interval() >= 700)
+        if (Timer1.interval() >= fallInterval)
             Timer1.setInterval(Timer1.interval() / 3);
         command = cmdNone;
         break;

@@ -2,6 +2,13 @@
 #include "game/state.h"
 #include "toolkit/application.h"
 
+// Gives the focus back to the window when this button holds it.
+static void focusTrick(Button& button)
+{
+    button.setEnabled(false);
+    button.setEnabled(true);
+}
+
 // Every tick goes to the game in play mode; the intro's ticks come with it.
 void TForm1::Timer1Timer(Component*)
 {
@@ -49,13 +56,6 @@ void TForm1::pauseToggle()
         running = true;
         Timer1.setEnabled(true);
     }
-}
-
-// Gives the focus back to the window when this button holds it.
-void TForm1::focusTrick(Button& button)
-{
-    button.setEnabled(false);
-    button.setEnabled(true);
 }
 
 // A click on free space lets the game keys reach the window.

@@ -11,7 +11,7 @@ void TForm1::newgame1()
     cellW = 32;
     cellH = 32;
     fieldLeft = 10;
-    Timer1.setInterval(700);
+    Timer1.setInterval(fallInterval);
     scoreX = 317;
     scoreY = 160;
     scoreCaption = std::string("YOUR SCORE: ");

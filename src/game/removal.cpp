@@ -18,53 +18,68 @@ static void waitPass()
     Form1->setBackgroundBrushColor(clSilver);
 }
 
-// Flashes the run, empties it and lets each column drop into its lowest gap.
-void TForm1::col3p()
+// The run in the bright form of its colour, held on the screen for the
+// calibrated number of passes.
+static void flashRun(Canvas& canvas)
 {
     curCell = runCell[0];
     if (curCell >= '0' && curCell <= '6')
-        canvas().setBrushColor(flashPalette[curCell - '0']);
+        canvas.setBrushColor(flashPalette[curCell - '0']);
     for (int i = 1; i <= runLen; ++i) {
         const int r = runRow[i], c = runCol[i];
-        const int y = r >= 3 ? (r - 2) * cellH : cellH; // rows above the top flash in row 3
-        canvas().Rectangle(c * cellW + fieldLeft, y, c * cellW + cellW + fieldLeft, y + cellH);
+        const int y = r >= firstDrawnRow ? (r - 2) * cellH : cellH; // rows above the top flash in row 3
+        canvas.Rectangle(c * cellW + fieldLeft, y, c * cellW + cellW + fieldLeft, y + cellH);
     }
     delayCount = 0;
     while (delayCount < flashDelay)
         waitPass();
-    for (int i = 1; i <= runLen; ++i)
-        field[runRow[i]][runCol[i]] = cellEmpty;
-    for (int c = 2; c <= 7; ++c) {
-        emptyRow = 0;
-        filledRow = 0;
-        for (int r = 26; r >= 2; --r) {
-            if (field[r][c] == cellEmpty) {
-                emptyRow = r;
+}
+
+// Drops everything above the lowest gap of column c onto it; false when the
+// column has no such gap and stays as it is.
+static bool dropColumn(int c)
+{
+    emptyRow = 0;
+    filledRow = 0;
+    for (int r = lastJewelRow; r >= firstJewelRow; --r) {
+        if (field[r][c] == cellEmpty) {
+            emptyRow = r;
+            break;
+        }
+    }
+    if (emptyRow > firstJewelRow) {
+        for (int r = emptyRow - 1; r >= firstJewelRow; --r) {
+            if (field[r][c] != cellEmpty) {
+                filledRow = r;
                 break;
             }
         }
-        if (emptyRow > 2) {
-            for (int r = emptyRow - 1; r >= 2; --r) {
-                if (field[r][c] != cellEmpty) {
-                    filledRow = r;
-                    break;
-                }
-            }
-        }
-        if (filledRow == 0)
-            continue;
-        const int gap = emptyRow - filledRow;
-        while (emptyRow != 0 && filledRow != 0) {
-            field[emptyRow][c] = field[filledRow][c];
-            --emptyRow;
-            --filledRow;
-        }
-        // Everything moved down by the gap; what stays above would be a
-        // second copy of a jewel.
-        for (int r = 1; r <= gap; ++r)
-            field[r][c] = cellEmpty;
-        col1p();
     }
+    if (filledRow == 0)
+        return false;
+    const int gap = emptyRow - filledRow;
+    while (emptyRow != 0 && filledRow != 0) {
+        field[emptyRow][c] = field[filledRow][c];
+        --emptyRow;
+        --filledRow;
+    }
+    // Everything moved down by the gap; what stays above would be a second
+    // copy of a jewel.
+    for (int r = 1; r <= gap; ++r)
+        field[r][c] = cellEmpty;
+    return true;
+}
+
+// Flashes the run, empties it and lets each column drop into its lowest
+// gap, showing the well after each column that changed.
+void TForm1::col3p()
+{
+    flashRun(canvas());
+    for (int i = 1; i <= runLen; ++i)
+        field[runRow[i]][runCol[i]] = cellEmpty;
+    for (int c = 2; c <= 7; ++c)
+        if (dropColumn(c))
+            col1p();
     runLen = 1;
 }
 

@@ -17,3 +17,11 @@ std::int64_t measuredFlashCount();
 
 // Where the calibration takes its count; a test may put its own here.
 inline std::int64_t (*flashCountSource)() = measuredFlashCount;
+
+// The flash's variables as the program starts, before any calibration.
+inline void resetFlashState()
+{
+    flashDelay = delayCount = calibLimit = 0;
+    timerCounter = 0;
+    emptyRow = filledRow = 0;
+}

@@ -84,3 +84,16 @@ void TForm1::col6p()
             followLine(*this, s + 1, 8, 1, -1, [](int r, int c) { return c == 1 || r == 27; });
     });
 }
+
+// The runs that a landing completed, and those that their drops complete in
+// turn: the four scans, again and again until a round of them removes nothing.
+void TForm1::resolveRuns()
+{
+    do {
+        matchFound = 0;
+        col2p();
+        col4p();
+        col5p();
+        col6p();
+    } while (matchFound == 1);
+}

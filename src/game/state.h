@@ -14,6 +14,15 @@ constexpr char cellWall = '9'; // walls and floor
 
 constexpr int fieldRows = 28;
 constexpr int fieldCols = 8;
+// Where jewels can be: x positions 2 to 7 between the walls, rows 2 to 26
+// above the floor. Rows 3 to 27 are drawn.
+constexpr int leftWall = 1, rightWall = 8;
+constexpr int firstJewelRow = 2, lastJewelRow = 26, floorRow = 27;
+constexpr int firstDrawnRow = 3, lastDrawnRow = 27;
+
+// Milliseconds between ticks: a trio's normal fall, and hurried by Down.
+constexpr unsigned fallInterval = 700;
+constexpr unsigned hurriedInterval = fallInterval / 3;
 
 // The well, row after row: field[r][c] with r = 1..28 from the top and
 // c = 1..8 from the left (index 0 unused). Walls at c = 1 and 8, floor in
@@ -63,3 +72,29 @@ inline bool running;
 
 // The colours of new trios; seeded from the clock at every new game.
 inline std::mt19937_64 randomEngine;
+
+// Puts every variable above back to the program's start state: integers 0,
+// flags false, texts empty and no codes in the well. The program starts
+// there; tests use it to begin afresh.
+inline void resetPlayState()
+{
+    for (auto& row : field)
+        for (char& cell : row)
+            cell = 0;
+    for (std::string& row : rowTemplate)
+        row.clear();
+    pieceActive = pieceCol = topRow = midRow = bottomRow = 0;
+    topCell = midCell = bottomCell = 0;
+    score = command = 0;
+    runLen = matchFound = rescan = 0;
+    for (int& entry : runRow)
+        entry = 0;
+    for (int& entry : runCol)
+        entry = 0;
+    runCell.clear();
+    curCell = 0;
+    cellW = cellH = fieldLeft = scoreX = scoreY = 0;
+    scoreCaption.clear();
+    playMode = inGame = running = false;
+    randomEngine.seed(std::mt19937_64::default_seed);
+}

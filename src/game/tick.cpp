@@ -9,58 +9,54 @@ void TForm1::col0p()
         *cell = char('0' + int(uniform(randomEngine) * 5.9 + 1));
 }
 
-// One game tick. The well is drawn before the trio moves, so the picture
-// runs one tick behind the well; any command costs the trio one row of fall.
-void TForm1::cycle1()
+// Up: the trio's colours move up one place. Only the colours change; the
+// well shows them once the trio is next written.
+static void rotateTrio(TForm1& form)
 {
-    if (command == cmdEnd) {
-        gameOver();
-        return;
+    const char oldTop = topCell;
+    topCell = midCell;
+    midCell = bottomCell;
+    bottomCell = oldTop;
+    form.col1p();
+    command = cmdNone;
+}
+
+// The entry of a trio: its 2 points, then the runs that the last landing
+// completed, then the trio at the top of column 4. False when its entry
+// place is taken: the game is over.
+static bool enterTrio(TForm1& form)
+{
+    score += 2;
+    form.scoreLine();
+    form.resolveRuns();
+    pieceCol = 4;
+    topRow = 2;
+    midRow = 3;
+    bottomRow = 4;
+    if (field[4][4] != cellEmpty) { // only the entry place of the bottom cell decides
+        form.gameOver();
+        return false;
     }
-    if (command == cmdRotate) {
-        const char oldTop = topCell;
-        topCell = midCell;
-        midCell = bottomCell;
-        bottomCell = oldTop;
-        col1p();
-        command = cmdNone;
-        return;
-    }
-    if (pieceActive == 0) {
-        score += 2;
-        scoreLine();
-        do {
-            matchFound = 0;
-            col2p();
-            col4p();
-            col5p();
-            col6p();
-        } while (matchFound == 1);
-        pieceCol = 4;
-        topRow = 2;
-        midRow = 3;
-        bottomRow = 4;
-        if (field[4][4] != cellEmpty) { // only the entry place of the bottom cell decides
-            gameOver();
-            return;
-        }
-        col0p();
-        Timer1.setInterval(700);
-        field[2][4] = topCell;
-        field[3][4] = midCell;
-        field[4][4] = bottomCell;
-        pieceActive = 1;
-    }
-    col1p();
-    if (command == cmdRight && field[bottomRow][pieceCol + 1] != cellEmpty) {
-        command = cmdNone;
-        return;
-    }
-    if (command == cmdLeft && field[bottomRow][pieceCol - 1] != cellEmpty) {
-        command = cmdNone;
-        return;
-    }
-    // The trio sits at its rows or one above them; clearing both covers either.
+    form.col0p();
+    form.Timer1.setInterval(fallInterval);
+    field[2][4] = topCell;
+    field[3][4] = midCell;
+    field[4][4] = bottomCell;
+    pieceActive = 1;
+    return true;
+}
+
+// A side move is refused when the cell beside the trio's bottom is taken;
+// next to a wall that is the wall.
+static bool sideMoveBlocked()
+{
+    return (command == cmdRight && field[bottomRow][pieceCol + 1] != cellEmpty) ||
+           (command == cmdLeft && field[bottomRow][pieceCol - 1] != cellEmpty);
+}
+
+// The trio sits at its rows or one above them; clearing both covers either.
+static void moveSideways()
+{
     const auto clearColumn = [] {
         for (int r = topRow - 1; r <= bottomRow; ++r)
             field[r][pieceCol] = cellEmpty;
@@ -73,10 +69,45 @@ void TForm1::cycle1()
         clearColumn();
         ++pieceCol;
     }
+}
+
+// The trio into the well at its rows, the cell it left above it cleared.
+static void writeTrio()
+{
     field[topRow - 1][pieceCol] = cellEmpty;
     field[topRow][pieceCol] = topCell;
     field[midRow][pieceCol] = midCell;
     field[bottomRow][pieceCol] = bottomCell;
+}
+
+static void fall()
+{
+    ++topRow;
+    ++midRow;
+    ++bottomRow;
+}
+
+// One game tick. The well is drawn before the trio moves, so the picture
+// runs one tick behind the well; any command costs the trio one row of fall.
+void TForm1::cycle1()
+{
+    if (command == cmdEnd) {
+        gameOver();
+        return;
+    }
+    if (command == cmdRotate) {
+        rotateTrio(*this);
+        return;
+    }
+    if (pieceActive == 0 && !enterTrio(*this))
+        return;
+    col1p();
+    if (sideMoveBlocked()) {
+        command = cmdNone;
+        return;
+    }
+    moveSideways();
+    writeTrio();
     if (field[bottomRow + 1][pieceCol] != cellEmpty) { // landed
         pieceActive = 0;
         command = cmdNone;
@@ -86,9 +117,7 @@ void TForm1::cycle1()
         command = cmdNone;
         return;
     }
-    ++topRow;
-    ++midRow;
-    ++bottomRow;
+    fall();
     command = cmdNone;
 }
 

@@ -25,6 +25,21 @@ static void startGame(GameWindow& w)
     settle();
 }
 
+// One control as the window's design gives it: a label or a button by its
+// number, its place, caption (empty: any text) and font. Buttons all use
+// the same bold face.
+struct Design {
+    int label = 0, button = 0;
+    QRect bounds{};
+    QString caption{};
+    QString face = "DejaVu Sans";
+    int pixels = 24;
+    FontStyle style = FontStyle::Bold;
+    TColor color = clBlack;
+    bool visible = true;
+};
+Q_DECLARE_METATYPE(Design)
+
 class AppTest : public QObject {
     Q_OBJECT
 
@@ -49,79 +64,84 @@ class AppTest : public QObject {
     // Labels and buttons sit, read and look as the window's design gives them.
     void componentsAsDesigned_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("bounds");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("face");
-        QTest::addColumn<int>("pixels");
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<bool>("italic");
-        QTest::addColumn<int>("color");
-        QTest::addColumn<bool>("visible");
-        QTest::newRow("Label1") << "Label1" << QRect(328, 40, 159, 42) << "Vornels"
-                                << "Liberation Sans" << 37 << true << true << clBlack << true;
-        QTest::newRow("Label2") << "Label2" << QRect(336, 88, 149, 42) << "3-in-line"
-                                << "Liberation Sans" << 37 << true << false << clBlack << true;
-        QTest::newRow("Label3") << "Label3" << QRect(34, 5, 431, 23) << ""
-                                << "Liberation Sans Narrow" << 19 << true << true << clNavy << true;
-        QTest::newRow("Label4") << "Label4" << QRect(96, 835, 156, 25) << ""
-                                << "Liberation Sans Narrow" << 21 << false << false << clNavy << true;
-        QTest::newRow("Label5") << "Label5" << QRect(336, 408, 153, 43) << "game over"
-                                << "Liberation Sans Narrow" << 37 << true << false << clNavy << false;
-        QTest::newRow("Button1") << "Button1" << QRect(336, 224, 153, 41) << "START"
-                                 << "DejaVu Sans" << 24 << true << false << clBlack << true;
-        QTest::newRow("Button2") << "Button2" << QRect(336, 280, 153, 41) << "PAUSE"
-                                 << "DejaVu Sans" << 24 << true << false << clBlack << true;
-        QTest::newRow("Button3") << "Button3" << QRect(336, 336, 153, 41) << "EXIT-ESC"
-                                 << "DejaVu Sans" << 24 << true << false << clBlack << true;
+        QTest::addColumn<Design>("d");
+        const FontStyle boldItalic = FontStyle::Bold | FontStyle::Italic;
+        QTest::newRow("Label1") << Design{.label = 1,
+                                          .bounds = {328, 40, 159, 42},
+                                          .caption = "Vornels",
+                                          .face = "Liberation Sans",
+                                          .pixels = 37,
+                                          .style = boldItalic};
+        QTest::newRow("Label2") << Design{.label = 2,
+                                          .bounds = {336, 88, 149, 42},
+                                          .caption = "3-in-line",
+                                          .face = "Liberation Sans",
+                                          .pixels = 37,
+                                          .style = FontStyle::Bold};
+        QTest::newRow("Label3") << Design{.label = 3,
+                                          .bounds = {34, 5, 431, 23},
+                                          .face = "Liberation Sans Narrow",
+                                          .pixels = 19,
+                                          .style = boldItalic,
+                                          .color = clNavy};
+        QTest::newRow("Label4") << Design{.label = 4,
+                                          .bounds = {96, 835, 156, 25},
+                                          .face = "Liberation Sans Narrow",
+                                          .pixels = 21,
+                                          .style = FontStyle::Regular,
+                                          .color = clNavy};
+        QTest::newRow("Label5") << Design{.label = 5,
+                                          .bounds = {336, 408, 153, 43},
+                                          .caption = "game over",
+                                          .face = "Liberation Sans Narrow",
+                                          .pixels = 37,
+                                          .style = FontStyle::Bold,
+                                          .color = clNavy,
+                                          .visible = false};
+        QTest::newRow("Button1") << Design{.button = 1, .bounds = {336, 224, 153, 41}, .caption = "START"};
+        QTest::newRow("Button2") << Design{.button = 2, .bounds = {336, 280, 153, 41}, .caption = "PAUSE"};
+        QTest::newRow("Button3") << Design{.button = 3, .bounds = {336, 336, 153, 41}, .caption = "EXIT-ESC"};
     }
     void componentsAsDesigned()
     {
-        QFETCH(QString, name);
-        QFETCH(QRect, bounds);
-        QFETCH(QString, caption);
-        QFETCH(QString, face);
-        QFETCH(int, pixels);
-        QFETCH(bool, bold);
-        QFETCH(bool, italic);
-        QFETCH(int, color);
-        QFETCH(bool, visible);
+        QFETCH(Design, d);
         GameWindow w; // as created, before the first paint
         QWidget* widget = nullptr;
         QString text;
         QPalette::ColorRole role = QPalette::WindowText;
         Label* labels[] = {&w->Label1, &w->Label2, &w->Label3, &w->Label4, &w->Label5};
         Button* buttons[] = {&w->Button1, &w->Button2, &w->Button3};
-        if (name.startsWith("Label")) {
-            QLabel* label = TestSeam::widget(*labels[name.back().digitValue() - 1]);
+        if (d.label) {
+            QLabel* label = TestSeam::widget(*labels[d.label - 1]);
             widget = label;
             text = label->text();
         } else {
-            QPushButton* button = TestSeam::widget(*buttons[name.back().digitValue() - 1]);
+            QPushButton* button = TestSeam::widget(*buttons[d.button - 1]);
             widget = button;
             text = button->text();
             role = QPalette::ButtonText;
             QVERIFY(button->isEnabled());
             QVERIFY(!button->isDefault() && !button->autoDefault());
         }
-        QCOMPARE(widget->geometry(), bounds);
-        if (!caption.isEmpty())
-            QCOMPARE(text, caption);
+        QCOMPARE(widget->geometry(), d.bounds);
+        if (!d.caption.isEmpty())
+            QCOMPARE(text, d.caption);
         QVERIFY(!text.isEmpty());
         const QFontInfo info(widget->font());
-        QCOMPARE(info.family(), face);
-        QCOMPARE(widget->font().pixelSize(), pixels);
-        QCOMPARE(widget->font().bold(), bold);
-        QCOMPARE(widget->font().italic(), italic);
-        QCOMPARE(widget->palette().color(role), QColor(redOf(color), greenOf(color), blueOf(color)));
-        QCOMPARE(widget->isVisibleTo(w.widget()), visible);
+        QCOMPARE(info.family(), d.face);
+        QCOMPARE(widget->font().pixelSize(), d.pixels);
+        QCOMPARE(widget->font().bold(), hasStyle(d.style, FontStyle::Bold));
+        QCOMPARE(widget->font().italic(), hasStyle(d.style, FontStyle::Italic));
+        QCOMPARE(widget->palette().color(role), QColor(redOf(d.color), greenOf(d.color), blueOf(d.color)));
+        QCOMPARE(widget->isVisibleTo(w.widget()), d.visible);
         // Every text fits the place the design gives it.
         const QFontMetrics metrics(widget->font());
-        if (name.startsWith("Label"))
-            QVERIFY2(metrics.horizontalAdvance(text) <= bounds.width() && metrics.height() <= bounds.height(),
+        if (d.label)
+            QVERIFY2(metrics.horizontalAdvance(text) <= d.bounds.width() &&
+                         metrics.height() <= d.bounds.height(),
                      qPrintable(text));
         else
-            QVERIFY(metrics.horizontalAdvance(text) < bounds.width() - 8);
+            QVERIFY(metrics.horizontalAdvance(text) < d.bounds.width() - 8);
     }
 
     // Tab order START, PAUSE/PLAY, EXIT-ESC and round again.
@@ -148,7 +168,7 @@ class AppTest : public QObject {
         QVERIFY(!inGame);
         QVERIFY(running);
         QVERIFY(!w->Timer1.enabled());
-        QCOMPARE(w->Timer1.interval(), 700u);
+        QCOMPARE(w->Timer1.interval(), fallInterval);
         QCOMPARE(w->color(), clSilver);
         QVERIFY(w->Button1.visible() && w->Button2.visible() && w->Button3.visible());
         QVERIFY(w->Button1.focused());
@@ -306,39 +326,37 @@ class AppTest : public QObject {
     {
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<int>("expectedCommand");
-        QTest::addColumn<int>("interval");
+        QTest::addColumn<unsigned>("interval");
         QTest::addColumn<int>("column"); // of the trio after the tick
         QTest::addColumn<int>("topRowAfter");
         using K = QList<int>;
-        QTest::newRow("left left") << K{Qt::Key_Left, Qt::Key_Left} << cmdLeft << 700 << 4 << 10;
-        QTest::newRow("left right") << K{Qt::Key_Left, Qt::Key_Right} << cmdRight << 700 << 6 << 10;
-        QTest::newRow("left down") << K{Qt::Key_Left, Qt::Key_Down} << cmdNone << 233 << 5 << 11;
-        QTest::newRow("down left") << K{Qt::Key_Down, Qt::Key_Left} << cmdLeft << 233 << 4 << 10;
-        QTest::newRow("esc left") << K{Qt::Key_Escape, Qt::Key_Left} << cmdLeft << 700 << 4 << 10;
-        QTest::newRow("down down") << K{Qt::Key_Down, Qt::Key_Down} << cmdNone << 233 << 5 << 11;
-        QTest::newRow("up") << K{Qt::Key_Up} << cmdRotate << 700 << 5 << 10;
-        QTest::newRow("other key") << K{Qt::Key_A} << cmdNone << 700 << 5 << 11;
+        const unsigned fall = fallInterval, hurried = hurriedInterval;
+        QTest::newRow("left left") << K{Qt::Key_Left, Qt::Key_Left} << cmdLeft << fall << 4 << 10;
+        QTest::newRow("left right") << K{Qt::Key_Left, Qt::Key_Right} << cmdRight << fall << 6 << 10;
+        QTest::newRow("left down") << K{Qt::Key_Left, Qt::Key_Down} << cmdNone << hurried << 5 << 11;
+        QTest::newRow("down left") << K{Qt::Key_Down, Qt::Key_Left} << cmdLeft << hurried << 4 << 10;
+        QTest::newRow("esc left") << K{Qt::Key_Escape, Qt::Key_Left} << cmdLeft << fall << 4 << 10;
+        QTest::newRow("down down") << K{Qt::Key_Down, Qt::Key_Down} << cmdNone << hurried << 5 << 11;
+        QTest::newRow("up") << K{Qt::Key_Up} << cmdRotate << fall << 5 << 10;
+        QTest::newRow("other key") << K{Qt::Key_A} << cmdNone << fall << 5 << 11;
     }
     void keysWithinOneTick()
     {
         QFETCH(QList<int>, keys);
         QFETCH(int, expectedCommand);
-        QFETCH(int, interval);
+        QFETCH(unsigned, interval);
         QFETCH(int, column);
         QFETCH(int, topRowAfter);
         GameWindow w;
         startGame(w);
         // A trio falling in open space in column 5, drawn at rows 9..11.
-        pieceActive = 1;
-        pieceCol = 5;
-        topRow = 10, midRow = 11, bottomRow = 12;
-        topCell = '1', midCell = '2', bottomCell = '3';
-        field[9][5] = '1', field[10][5] = '2', field[11][5] = '3';
+        setWell(rowsFrom(9, {"...1..", "...2..", "...3.."}));
+        setPiece({.active = 1, .col = 5, .top = 10, .cells = "123"});
         command = cmdNone;
         for (int key : keys)
             press(Qt::Key(key));
         QCOMPARE(command, expectedCommand);
-        QCOMPARE(w->Timer1.interval(), unsigned(interval));
+        QCOMPARE(w->Timer1.interval(), interval);
         QVERIFY(inGame);
         w->Timer1Timer(&w->Timer1);
         QCOMPARE(pieceCol, column);
@@ -354,10 +372,10 @@ class AppTest : public QObject {
         w.show();
         w->takeFocus();
         press(Qt::Key_Down);
-        QCOMPARE(w->Timer1.interval(), 233u);
+        QCOMPARE(w->Timer1.interval(), hurriedInterval);
         QVERIFY(!w->Timer1.enabled());
         click(w->Button1);
-        QCOMPARE(w->Timer1.interval(), 700u);
+        QCOMPARE(w->Timer1.interval(), fallInterval);
         w->Timer1.setInterval(2);
         w->takeFocus();
         press(Qt::Key_Down);

@@ -1,14 +1,9 @@
 // The well's picture, the score line and what a repaint draws.
 
+#include <QImage>
 #include <QTest>
 
-#include "draw/palette.h"
 #include "game_window.h"
-#include "toolkit/convert.h"
-
-// Pixel (x, y) of the rectangle of cell (r, c).
-static int cellX(int c) { return 32 * c + 10; }
-static int cellY(int r) { return 32 * (r - 2); }
 
 // True when every pixel of the box has the colour.
 static bool filled(const Canvas& canvas, int x1, int y1, int x2, int y2, TColor color)
@@ -44,17 +39,17 @@ class DrawTest : public QObject {
         w->col1p();
         QCOMPARE(canvas.brushColor(), clSilver);
 
-        struct Cell {
+        struct Expected {
             int r, c;
             TColor fill;
         };
-        const Cell cells[] = {
+        const Expected cells[] = {
             {10, 2, clNavy},    {10, 3, clGreen},   {10, 4, clTeal},   {10, 5, clMaroon},  {10, 6, clPurple},
             {10, 7, clGray},    {11, 2, clBlack},   {3, 1, clSkyBlue}, {26, 8, clSkyBlue}, {27, 1, clSkyBlue},
             {27, 5, clSkyBlue}, {27, 8, clSkyBlue}, {3, 3, clBlack},
         };
-        for (const Cell& cell : cells) {
-            const int x = cellX(cell.c), y = cellY(cell.r);
+        for (const Expected& cell : cells) {
+            const int x = cellLeft(cell.c), y = cellTop(cell.r);
             QVERIFY2(filled(canvas, x + 1, y + 1, x + 31, y + 31, cell.fill),
                      qPrintable(QString("cell %1,%2").arg(cell.r).arg(cell.c)));
             QVERIFY(filled(canvas, x, y, x + 32, y + 1, clBlack));
@@ -69,6 +64,31 @@ class DrawTest : public QObject {
         QCOMPARE(canvas.pixel(150, 832), clRed);
     }
 
+    // The score line reads "YOUR SCORE: " and the score at (317, 160), in
+    // the new game's font on silver: pixel for pixel what the canvas draws
+    // for that text there.
+    void scoreLineAsDesigned()
+    {
+        GameWindow w;
+        w->newgame1();
+        score = 40;
+        Canvas& canvas = w->canvas();
+        canvas.Rectangle(300, 140, 526, 200); // silver, outlined
+        w->scoreLine();
+
+        Form reference;
+        reference.setBounds(0, 0, 526, 900);
+        Canvas& expected = reference.canvas();
+        expected.setFontSize(16);
+        expected.setFontColor(clPurple);
+        expected.setFontStyle(FontStyle::Bold);
+        expected.setBrushColor(clSilver);
+        expected.Rectangle(300, 140, 526, 200);
+        expected.TextOut(317, 160, "YOUR SCORE: 40");
+        const QRect band(300, 140, 225, 60);
+        QCOMPARE(TestSeam::image(canvas).copy(band), TestSeam::image(expected).copy(band));
+    }
+
     // The score line is opaque: a one-digit score drawn over a four-digit one
     // leaves nothing of the longer one, up to the window's edge.
     void scoreLineOverwritesLongerNumber()
@@ -78,19 +98,19 @@ class DrawTest : public QObject {
         Canvas& canvas = w->canvas();
         score = 9876;
         w->scoreLine();
-        const int longEnd = scoreX + canvas.textWidth("YOUR SCORE: 9876");
+        const int longEnd = 317 + canvas.textWidth("YOUR SCORE: 9876");
         score = 2;
         canvas.setBrushColor(clRed);
         w->scoreLine();
         QCOMPARE(canvas.brushColor(), clSilver);
-        const int shortEnd = scoreX + canvas.textWidth("YOUR SCORE: 2");
+        const int shortEnd = 317 + canvas.textWidth("YOUR SCORE: 2");
         const int height = canvas.textHeight();
-        QVERIFY(filled(canvas, shortEnd, scoreY, longEnd, scoreY + height, clSilver));
+        QVERIFY(filled(canvas, shortEnd, 160, longEnd, 160 + height, clSilver));
         QVERIFY(longEnd < 526);
-        QVERIFY(filled(canvas, longEnd, scoreY, 526, scoreY + height, clSilver));
+        QVERIFY(filled(canvas, longEnd, 160, 526, 160 + height, clSilver));
         bool purple = false;
-        for (int x = scoreX; x < shortEnd && !purple; ++x)
-            for (int y = scoreY; y < scoreY + height && !purple; ++y)
+        for (int x = 317; x < shortEnd && !purple; ++x)
+            for (int y = 160; y < 160 + height && !purple; ++y)
                 purple = canvas.pixel(x, y) == clPurple;
         QVERIFY(purple);
         QCOMPARE(canvas.font().size, 16);
@@ -111,14 +131,14 @@ class DrawTest : public QObject {
         canvas.Rectangle(0, 0, 526, 900);
         w->invalidate(0, 0, 526, 450);
         w->paintPending();
-        QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(3) + 5), clBlack);
-        QCOMPARE(canvas.pixel(cellX(1) + 5, cellY(10) + 5), clSkyBlue);
-        QCOMPARE(canvas.pixel(320, 300), clSilver);                 // filled with the window's colour
-        QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(26) + 5), clRed); // outside the repainted part
+        QCOMPARE(canvas.pixel(cellLeft(2) + 5, cellTop(3) + 5), clBlack);
+        QCOMPARE(canvas.pixel(cellLeft(1) + 5, cellTop(10) + 5), clSkyBlue);
+        QCOMPARE(canvas.pixel(320, 300), clSilver);                      // filled with the window's colour
+        QCOMPARE(canvas.pixel(cellLeft(2) + 5, cellTop(26) + 5), clRed); // outside the repainted part
         w->invalidate();
         w->paintPending();
-        QCOMPARE(canvas.pixel(cellX(2) + 5, cellY(26) + 5), clTeal);
-        QVERIFY(canvas.pixel(scoreX + 1, scoreY + 1) == clSilver);
+        QCOMPARE(canvas.pixel(cellLeft(2) + 5, cellTop(26) + 5), clTeal);
+        QVERIFY(canvas.pixel(318, 161) == clSilver);
     }
 };
 

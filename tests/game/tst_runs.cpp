@@ -3,16 +3,9 @@
 
 #include <map>
 
-#include <QStringList>
 #include <QTest>
 
-#include "draw/palette.h"
 #include "game_window.h"
-
-// The centre of the drawn rectangle of cell (r, c).
-static int cellX(int c) { return 32 * c + 10 + 16; }
-static int cellY(int r) { return 32 * (r - 2) + 16; }
-static TColor cellPixel(const Canvas& canvas, int r, int c) { return canvas.pixel(cellX(c), cellY(r)); }
 
 // A colour the game never draws, to tell what a call painted over.
 constexpr TColor sentinel = clYellow;
@@ -24,68 +17,20 @@ static void paintSentinel(Canvas& canvas)
     canvas.setBrushColor(clSilver); // as every drawing of the well leaves it
 }
 
-// The first cell of rows 3 to 27 whose picture differs from the well, or
-// an empty text when the canvas shows the well as it is.
-static QString wellMismatch(const Canvas& canvas)
-{
-    for (int r = 3; r <= 27; ++r)
-        for (int c = 1; c <= 8; ++c) {
-            const char code = field[r][c];
-            const TColor want = code == cellWall ? wallColor : fieldPalette[code - '0'];
-            if (cellPixel(canvas, r, c) != want)
-                return QString("cell %1,%2").arg(r).arg(c);
-        }
-    return {};
-}
+using Cells = std::vector<Cell>;
+Q_DECLARE_METATYPE(Picture)
+Q_DECLARE_METATYPE(Cells)
 
-// How the tick resolves a landing: the four scans until a round removes nothing.
-static void resolve(TForm1& form)
-{
-    do {
-        matchFound = 0;
-        form.col2p();
-        form.col4p();
-        form.col5p();
-        form.col6p();
-    } while (matchFound == 1);
-}
-
-static Picture toPicture(const QStringList& rows)
-{
-    Picture picture;
-    for (const QString& row : rows)
-        picture.push_back(row.toStdString());
-    return picture;
-}
-
-// Rows `from` to 26 of a well with the picture at its bottom.
-static QString fullWell(const QStringList& bottom, int from = 1)
-{
-    Picture rows(size_t(27 - from - bottom.size()), "......");
-    for (const QString& row : bottom)
-        rows.push_back(row.toStdString());
-    return QString::fromStdString(joined(rows));
-}
-
-static QString currentWell(int from = 1) { return QString::fromStdString(joined(wellRows(from))); }
-
-// Cells as "r,c r,c ...".
-static std::vector<std::pair<int, int>> parseCells(const QString& text)
-{
-    std::vector<std::pair<int, int>> cells;
-    for (const QString& cell : text.split(' ', Qt::SkipEmptyParts)) {
-        const QStringList rc = cell.split(',');
-        cells.emplace_back(rc[0].toInt(), rc[1].toInt());
-    }
-    return cells;
-}
+static QString text(const std::string& s) { return QString::fromStdString(s); }
+static QString currentWell() { return text(wellText()); }
+static QString wellOf(const Picture& rows) { return text(textOf(rows)); }
 
 // Hands a run to the removal as a scan would.
-static void setRun(char code, const QString& cells)
+static void setRun(char code, const Cells& cells)
 {
     runCell = std::string(1, code);
     runLen = 0;
-    for (auto [r, c] : parseCells(cells)) {
+    for (auto [r, c] : cells) {
         ++runLen;
         runRow[runLen] = r;
         runCol[runLen] = c;
@@ -96,25 +41,11 @@ static void setRun(char code, const QString& cells)
 static std::map<char, int> jewelCounts()
 {
     std::map<char, int> counts;
-    for (int r = 1; r <= 26; ++r)
+    for (int r = 1; r <= lastJewelRow; ++r)
         for (int c = 2; c <= 7; ++c)
             if (field[r][c] != cellEmpty)
                 ++counts[field[r][c]];
     return counts;
-}
-
-// A picture whose column c holds the codes of `column`, the last in row 26;
-// '0' is an empty cell.
-static QStringList withColumn(int c, const std::string& column)
-{
-    QStringList rows;
-    for (char code : column) {
-        QString row("......");
-        if (code != cellEmpty)
-            row[c - 2] = QChar(code);
-        rows << row;
-    }
-    return rows;
 }
 
 // Records what the canvas and the well show whenever the window is painted
@@ -129,7 +60,7 @@ class PaintWatcher : public QObject {
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (watching && event->type() == QEvent::Paint) {
-            pixels << cellPixel(Form1->canvas(), r, c);
+            pixels << centreOf(Form1->canvas(), r, c);
             codes << field[r][c];
         }
         return QObject::eventFilter(object, event);
@@ -144,24 +75,24 @@ class RunsTest : public QObject {
     // Runs the resolution on `before` and compares the points and the well.
     void checkResolution()
     {
-        QFETCH(QStringList, before);
+        QFETCH(Picture, before);
         QFETCH(int, gained);
-        QFETCH(QStringList, after);
+        QFETCH(Picture, after);
         GameWindow w;
         w->newgame1();
-        setWell(toPicture(before));
+        setWell(before);
         score = 100;
-        resolve(w.form());
+        w->resolveRuns();
         QCOMPARE(score - 100, gained);
-        QCOMPARE(currentWell(), fullWell(after));
+        QCOMPARE(currentWell(), wellOf(after));
         QVERIFY(wallsIntact());
     }
 
     static void resolutionColumns()
     {
-        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<Picture>("before");
         QTest::addColumn<int>("gained");
-        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<Picture>("after");
     }
 
   private slots:
@@ -173,21 +104,19 @@ class RunsTest : public QObject {
     void workedExamples_data()
     {
         resolutionColumns();
-        QTest::newRow("next pass") << QStringList{".2....", ".1....", ".1....", ".1....", ".2....", ".2...."}
-                                   << 24 << QStringList{};
+        QTest::newRow("next pass") << Picture{".2....", ".1....", ".1....", ".1....", ".2....", ".2...."}
+                                   << 24 << Picture{};
         QTest::newRow("another direction")
-            << QStringList{"..3...", "..5...", "..5...", "335..."} << 24 << QStringList{};
-        QTest::newRow("restart after a removal")
-            << QStringList{"352...", "11122."} << 24 << QStringList{"35...."};
-        QTest::newRow("diagonal") << QStringList{"4.....", "14....", "234..."} << 12
-                                  << QStringList{"1.....", "23...."};
+            << Picture{"..3...", "..5...", "..5...", "335..."} << 24 << Picture{};
+        QTest::newRow("restart after a removal") << Picture{"352...", "11122."} << 24 << Picture{"35...."};
+        QTest::newRow("diagonal") << Picture{"4.....", "14....", "234..."} << 12
+                                  << Picture{"1.....", "23...."};
         // Also the L shape: the vertical three go, the pair at its foot stays.
-        QTest::newRow("shared cell") << QStringList{"1.....", "1.....", "111..."} << 12
-                                     << QStringList{".11..."};
+        QTest::newRow("shared cell") << Picture{"1.....", "1.....", "111..."} << 12 << Picture{".11..."};
         QTest::newRow("shared cell, row completed")
-            << QStringList{"1.....", "1.....", "1111.."} << 24 << QStringList{};
+            << Picture{"1.....", "1.....", "1111.."} << 24 << Picture{};
         QTest::newRow("two runs in one line")
-            << QStringList{".1....", ".1....", ".1....", ".2....", ".2....", ".2...."} << 24 << QStringList{};
+            << Picture{".1....", ".1....", ".1....", ".2....", ".2....", ".2...."} << 24 << Picture{};
     }
     void workedExamples() { checkResolution(); }
 
@@ -196,24 +125,22 @@ class RunsTest : public QObject {
     void runEdges_data()
     {
         resolutionColumns();
-        QTest::newRow("vertical at the floor")
-            << QStringList{"5.....", "5.....", "5....."} << 12 << QStringList{};
+        QTest::newRow("vertical at the floor") << Picture{"5.....", "5.....", "5....."} << 12 << Picture{};
         QTest::newRow("horizontal at the right wall")
-            << QStringList{"...161", "...222"} << 12 << QStringList{"...161"};
-        QTest::newRow("six across") << QStringList{"333333"} << 24 << QStringList{};
+            << Picture{"...161", "...222"} << 12 << Picture{"...161"};
+        QTest::newRow("six across") << Picture{"333333"} << 24 << Picture{};
         QTest::newRow("vertical five")
-            << QStringList{".....4", ".....4", ".....4", ".....4", "6....4"} << 20 << QStringList{"6....."};
+            << Picture{".....4", ".....4", ".....4", ".....4", "6....4"} << 20 << Picture{"6....."};
         QTest::newRow("vertical four under a jewel")
-            << QStringList{"3.....", "2.....", "2.....", "2.....", "2.....", "1....."} << 16
-            << QStringList{"3.....", "1....."};
-        QTest::newRow("mirrored L") << QStringList{".....1", ".....1", "...111"} << 12
-                                    << QStringList{"...11."};
-        QTest::newRow("two runs in one row") << QStringList{"111222"} << 24 << QStringList{};
+            << Picture{"3.....", "2.....", "2.....", "2.....", "2.....", "1....."} << 16
+            << Picture{"3.....", "1....."};
+        QTest::newRow("mirrored L") << Picture{".....1", ".....1", "...111"} << 12 << Picture{"...11."};
+        QTest::newRow("two runs in one row") << Picture{"111222"} << 24 << Picture{};
         QTest::newRow("two equal jewels")
-            << QStringList{"2.....", "2....6", "44..66"} << 0 << QStringList{"2.....", "2....6", "44..66"};
-        QTest::newRow("empty well and its walls") << QStringList{} << 0 << QStringList{};
+            << Picture{"2.....", "2....6", "44..66"} << 0 << Picture{"2.....", "2....6", "44..66"};
+        QTest::newRow("empty well and its walls") << Picture{} << 0 << Picture{};
         QTest::newRow("no two neighbours alike")
-            << QStringList{"123456", "345612", "561234"} << 0 << QStringList{"123456", "345612", "561234"};
+            << Picture{"123456", "345612", "561234"} << 0 << Picture{"123456", "345612", "561234"};
     }
     void runEdges() { checkResolution(); }
 
@@ -222,35 +149,35 @@ class RunsTest : public QObject {
     // are scanned; three equal jewels on any other diagonal stay.
     void diagonalLines_data()
     {
-        QTest::addColumn<QString>("cells");
+        QTest::addColumn<Cells>("cells");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("down-left from 2,7") << "2,7 3,6 4,5" << false;
-        QTest::newRow("down-left from 3,7") << "3,7 4,6 5,5" << false;
-        QTest::newRow("down-left from 3,7, lower end") << "6,4 7,3 8,2" << false;
-        QTest::newRow("down-left from 2,6") << "2,6 3,5 4,4" << false;
-        QTest::newRow("down-left from 2,5") << "2,5 3,4 4,3" << false;
-        QTest::newRow("down-left from 2,4") << "2,4 3,3 4,2" << false;
-        QTest::newRow("down-right from 2,3") << "2,3 3,4 4,5" << false;
-        QTest::newRow("down-right from 2,3, lower end") << "4,5 5,6 6,7" << false;
-        QTest::newRow("down-right from 2,4") << "2,4 3,5 4,6" << false;
-        QTest::newRow("down-right from 2,5") << "2,5 3,6 4,7" << false;
-        QTest::newRow("down-left from the wall at 3,8") << "4,7 5,6 6,5" << true;
-        QTest::newRow("down-right from 2,2") << "2,2 3,3 4,4" << true;
-        QTest::newRow("down-right from 3,2") << "3,2 4,3 5,4" << true;
-        QTest::newRow("lowest down-right") << "24,2 25,3 26,4" << true;
-        QTest::newRow("lowest down-left") << "24,7 25,6 26,5" << true;
+        QTest::newRow("down-left from 2,7") << Cells{{2, 7}, {3, 6}, {4, 5}} << false;
+        QTest::newRow("down-left from 3,7") << Cells{{3, 7}, {4, 6}, {5, 5}} << false;
+        QTest::newRow("down-left from 3,7, lower end") << Cells{{6, 4}, {7, 3}, {8, 2}} << false;
+        QTest::newRow("down-left from 2,6") << Cells{{2, 6}, {3, 5}, {4, 4}} << false;
+        QTest::newRow("down-left from 2,5") << Cells{{2, 5}, {3, 4}, {4, 3}} << false;
+        QTest::newRow("down-left from 2,4") << Cells{{2, 4}, {3, 3}, {4, 2}} << false;
+        QTest::newRow("down-right from 2,3") << Cells{{2, 3}, {3, 4}, {4, 5}} << false;
+        QTest::newRow("down-right from 2,3, lower end") << Cells{{4, 5}, {5, 6}, {6, 7}} << false;
+        QTest::newRow("down-right from 2,4") << Cells{{2, 4}, {3, 5}, {4, 6}} << false;
+        QTest::newRow("down-right from 2,5") << Cells{{2, 5}, {3, 6}, {4, 7}} << false;
+        QTest::newRow("down-left from the wall at 3,8") << Cells{{4, 7}, {5, 6}, {6, 5}} << true;
+        QTest::newRow("down-right from 2,2") << Cells{{2, 2}, {3, 3}, {4, 4}} << true;
+        QTest::newRow("down-right from 3,2") << Cells{{3, 2}, {4, 3}, {5, 4}} << true;
+        QTest::newRow("lowest down-right") << Cells{{24, 2}, {25, 3}, {26, 4}} << true;
+        QTest::newRow("lowest down-left") << Cells{{24, 7}, {25, 6}, {26, 5}} << true;
     }
     void diagonalLines()
     {
-        QFETCH(QString, cells);
+        QFETCH(Cells, cells);
         QFETCH(bool, removed);
         GameWindow w;
         w->newgame1();
-        for (auto [r, c] : parseCells(cells))
+        for (auto [r, c] : cells)
             field[r][c] = '5';
-        resolve(w.form());
+        w->resolveRuns();
         QCOMPARE(score, removed ? 12 : 0);
-        for (auto [r, c] : parseCells(cells))
+        for (auto [r, c] : cells)
             QCOMPARE(field[r][c], removed ? cellEmpty : '5');
         QCOMPARE(jewelCounts()['5'], removed ? 0 : 3);
     }
@@ -259,34 +186,33 @@ class RunsTest : public QObject {
     // runs that its own drops complete, but not those of another direction.
     void scanRepeatsItsPasses_data()
     {
-        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<Picture>("before");
         QTest::addColumn<int>("scan");
         QTest::addColumn<int>("gained");
-        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<Picture>("after");
         QTest::newRow("vertical, behind the pass")
-            << QStringList{".2....", ".1....", ".1....", ".1....", ".2....", ".2...."} << 2 << 24
-            << QStringList{};
+            << Picture{".2....", ".1....", ".1....", ".1....", ".2....", ".2...."} << 2 << 24 << Picture{};
         QTest::newRow("horizontal, behind the pass")
-            << QStringList{"352...", "11122."} << 4 << 24 << QStringList{"35...."};
+            << Picture{"352...", "11122."} << 4 << 24 << Picture{"35...."};
         QTest::newRow("vertical leaves the row it completes")
-            << QStringList{"..3...", "..5...", "..5...", "335..."} << 2 << 12 << QStringList{"333..."};
+            << Picture{"..3...", "..5...", "..5...", "335..."} << 2 << 12 << Picture{"333..."};
     }
     void scanRepeatsItsPasses()
     {
-        QFETCH(QStringList, before);
+        QFETCH(Picture, before);
         QFETCH(int, scan);
         QFETCH(int, gained);
-        QFETCH(QStringList, after);
+        QFETCH(Picture, after);
         GameWindow w;
         w->newgame1();
-        setWell(toPicture(before));
+        setWell(before);
         matchFound = 0;
         if (scan == 2)
             w->col2p();
         else
             w->col4p();
         QCOMPARE(score, gained);
-        QCOMPARE(currentWell(), fullWell(after));
+        QCOMPARE(currentWell(), wellOf(after));
         QCOMPARE(matchFound, 1);
         QCOMPARE(rescan, 0);
     }
@@ -303,7 +229,7 @@ class RunsTest : public QObject {
             paintSentinel(canvas);
             matchFound = 0;
             (w.form().*scan)();
-            QCOMPARE(wellMismatch(canvas), QString());
+            QCOMPARE(text(wellMismatch(canvas)), QString());
             QCOMPARE(matchFound, 0);
         }
         QCOMPARE(score, 0);
@@ -312,7 +238,7 @@ class RunsTest : public QObject {
         paintSentinel(canvas);
         w->col4p();
         QCOMPARE(score, 12);
-        QCOMPARE(wellMismatch(canvas), QString()); // no red flash left at row 26
+        QCOMPARE(text(wellMismatch(canvas)), QString()); // no red flash left at row 26
     }
 
     // A run flashes in the bright form of its colour, outlined in black; with
@@ -335,21 +261,22 @@ class RunsTest : public QObject {
         QFETCH(TColor, colour);
         GameWindow w;
         w->newgame1();
-        const QString run(3, QChar(code));
-        setWell(toPicture({"6" + run + "2."}));
-        setRun(code, "26,3 26,4 26,5");
+        std::string row = "6...2.";
+        row.replace(1, 3, 3, code);
+        setWell({row});
+        setRun(code, Cells{{26, 3}, {26, 4}, {26, 5}});
         Canvas& canvas = w->canvas();
         paintSentinel(canvas);
         delayCount = 7;
         w->col3p();
         for (int c = 3; c <= 5; ++c) {
-            QCOMPARE(cellPixel(canvas, 26, c), colour);
-            QCOMPARE(canvas.pixel(32 * c + 10, cellY(26)), clBlack);
-            QCOMPARE(canvas.pixel(32 * c + 41, cellY(26)), clBlack);
+            QCOMPARE(centreOf(canvas, 26, c), colour);
+            QCOMPARE(canvas.pixel(cellLeft(c), cellTop(26) + 16), clBlack);
+            QCOMPARE(canvas.pixel(cellLeft(c) + 31, cellTop(26) + 16), clBlack);
         }
         for (auto [r, c] : {std::pair{26, 2}, {26, 6}, {25, 3}, {3, 4}})
-            QCOMPARE(cellPixel(canvas, r, c), sentinel);
-        QCOMPARE(currentWell(), fullWell({"6...2."}));
+            QCOMPARE(centreOf(canvas, r, c), sentinel);
+        QCOMPARE(currentWell(), wellOf({"6...2."}));
         QCOMPARE(runLen, 1);
         QCOMPARE(delayCount, 0.0);
     }
@@ -363,7 +290,7 @@ class RunsTest : public QObject {
         w.show();
         w->newgame1();
         setWell({"..5...", "..3...", "..3...", "..3...", "..1...", "..2..."});
-        setRun('3', "22,4 23,4 24,4");
+        setRun('3', Cells{{22, 4}, {23, 4}, {24, 4}});
         w->col1p();
         PaintWatcher watcher;
         watcher.r = 24;
@@ -381,8 +308,8 @@ class RunsTest : public QObject {
             QCOMPARE(code, '3');
         QCOMPARE(delayCount, 50.0);
         QCOMPARE(w->backgroundBrushColor(), clSilver);
-        QCOMPARE(currentWell(), fullWell({"..5...", "..1...", "..2..."}));
-        QCOMPARE(wellMismatch(w->canvas()), QString());
+        QCOMPARE(currentWell(), wellOf({"..5...", "..1...", "..2..."}));
+        QCOMPARE(text(wellMismatch(w->canvas())), QString());
     }
 
     // Cells above the drawn well flash at the place of row 3 in their column;
@@ -392,14 +319,14 @@ class RunsTest : public QObject {
         GameWindow w;
         w->newgame1();
         field[2][5] = field[2][6] = field[2][7] = '2';
-        setRun('2', "2,5 2,6 2,7");
+        setRun('2', Cells{{2, 5}, {2, 6}, {2, 7}});
         Canvas& canvas = w->canvas();
         paintSentinel(canvas);
         w->col3p();
         for (int c = 5; c <= 7; ++c) {
-            QCOMPARE(cellPixel(canvas, 3, c), clLime);
-            QCOMPARE(canvas.pixel(cellX(c), 10), sentinel);
-            QCOMPARE(cellPixel(canvas, 4, c), sentinel);
+            QCOMPARE(centreOf(canvas, 3, c), clLime);
+            QCOMPARE(canvas.pixel(cellLeft(c) + 16, 10), sentinel);
+            QCOMPARE(centreOf(canvas, 4, c), sentinel);
             QCOMPARE(field[2][c], cellEmpty);
         }
         QCOMPARE(jewelCounts().size(), size_t(0));
@@ -410,51 +337,54 @@ class RunsTest : public QObject {
     // ever doubled, and the well is redrawn to show the drop.
     void collapse_data()
     {
-        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<Picture>("before");
         QTest::addColumn<char>("code");
-        QTest::addColumn<QString>("run");
-        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<Cells>("run");
+        QTest::addColumn<Picture>("after");
         QTest::newRow("row 26, jewels above its middle")
-            << QStringList{".4....", ".6....", "111.2."} << '1' << "26,2 26,3 26,4"
-            << QStringList{"......", ".4....", ".6..2."};
+            << Picture{".4....", ".6....", "111.2."} << '1' << Cells{{26, 2}, {26, 3}, {26, 4}}
+            << Picture{"......", ".4....", ".6..2."};
         QTest::newRow("vertical, a jewel above and two below")
-            << QStringList{".2....", ".4....", ".4....", ".4....", ".5....", ".6...."} << '4'
-            << "22,3 23,3 24,3" << QStringList{"......", "......", "......", ".2....", ".5....", ".6...."};
+            << Picture{".2....", ".4....", ".4....", ".4....", ".5....", ".6...."} << '4'
+            << Cells{{22, 3}, {23, 3}, {24, 3}}
+            << Picture{"......", "......", "......", ".2....", ".5....", ".6...."};
         QTest::newRow("diagonal, one gap in each column")
-            << QStringList{"3.....", "23....", "123...", "5124.."} << '2' << "24,2 25,3 26,4"
-            << QStringList{"......", "3.....", "13....", "5134.."};
+            << Picture{"3.....", "23....", "123...", "5124.."} << '2' << Cells{{24, 2}, {25, 3}, {26, 4}}
+            << Picture{"......", "3.....", "13....", "5134.."};
         QTest::newRow("a higher gap moves down with its column")
-            << QStringList{".5....", "......", ".6....", ".1....", ".1....", ".1....", ".2...."} << '1'
-            << "23,3 24,3 25,3" << QStringList{".5....", "......", ".6....", ".2...."};
+            << Picture{".5....", "......", ".6....", ".1....", ".1....", ".1....", ".2...."} << '1'
+            << Cells{{23, 3}, {24, 3}, {25, 3}} << Picture{".5....", "......", ".6....", ".2...."};
         // Columns full up to row 2: after the drop the top rows are empty
         // rather than holding a second copy of what moved down.
         const std::string stripes = "2323232323232323232323";
         QTest::newRow("vertical at the floor, column full")
-            << withColumn(2, stripes + "111") << '1' << "24,2 25,2 26,2" << withColumn(2, "000" + stripes);
+            << column(2, stripes + "111") << '1' << Cells{{24, 2}, {25, 2}, {26, 2}}
+            << column(2, "..." + stripes);
         QTest::newRow("vertical four mid-column, column full")
-            << withColumn(6, "2323232323" + std::string("5555") + "23232323232") << '5'
-            << "12,6 13,6 14,6 15,6" << withColumn(6, "0000" + std::string("2323232323") + "23232323232");
+            << column(6, "2323232323" + std::string("5555") + "23232323232") << '5'
+            << Cells{{12, 6}, {13, 6}, {14, 6}, {15, 6}}
+            << column(6, "...." + std::string("2323232323") + "23232323232");
     }
     void collapse()
     {
-        QFETCH(QStringList, before);
+        QFETCH(Picture, before);
         QFETCH(char, code);
-        QFETCH(QString, run);
-        QFETCH(QStringList, after);
+        QFETCH(Cells, run);
+        QFETCH(Picture, after);
         GameWindow w;
         w->newgame1();
-        setWell(toPicture(before));
+        setWell(before);
         auto counts = jewelCounts();
-        counts[code] -= int(parseCells(run).size());
+        counts[code] -= int(run.size());
         setRun(code, run);
         Canvas& canvas = w->canvas();
         paintSentinel(canvas);
         w->col3p();
-        QCOMPARE(currentWell(), fullWell(after));
+        QCOMPARE(currentWell(), wellOf(after));
         auto left = jewelCounts();
         left[code] += 0; // the run's colour may be gone altogether
         QVERIFY(left == counts);
-        QCOMPARE(wellMismatch(canvas), QString());
+        QCOMPARE(text(wellMismatch(canvas)), QString());
         QVERIFY(wallsIntact());
         QCOMPARE(runLen, 1);
     }
@@ -472,18 +402,18 @@ class RunsTest : public QObject {
         QFETCH(int, top);
         GameWindow w;
         w->newgame1();
-        setWell({"111..."});
-        for (int r = top; r <= 26; ++r)
-            field[r][7] = r % 2 ? '3' : '4';
-        Picture expected = wellRows(1);
-        expected[25].replace(0, 3, "...");
-        setRun('1', "26,2 26,3 26,4");
+        std::string stripes;
+        for (int r = top; r <= lastJewelRow; ++r)
+            stripes += r % 2 ? '3' : '4';
+        const Picture full = column(7, stripes);
+        setWell(Picture{"111..."} + full);
+        setRun('1', Cells{{26, 2}, {26, 3}, {26, 4}});
         Canvas& canvas = w->canvas();
         paintSentinel(canvas);
         w->col3p();
-        QCOMPARE(currentWell(), QString::fromStdString(joined(expected)));
-        QCOMPARE(cellPixel(canvas, 10, 7), sentinel);
-        QCOMPARE(cellPixel(canvas, 26, 3), clBlue);
+        QCOMPARE(currentWell(), wellOf(full));
+        QCOMPARE(centreOf(canvas, 10, 7), sentinel);
+        QCOMPARE(centreOf(canvas, 26, 3), clBlue);
     }
 
     // The flash waits 34 passes for every whole 1.6e11 of the count; a count
@@ -525,45 +455,62 @@ class RunsTest : public QObject {
         QVERIFY(measuredFlashCount() > 0);
     }
 
-    // A trio that lands and completes a run: the next tick adds the entry's
-    // 2 points, removes the run and the one its drop completes, and lets the
-    // next trio enter at column 4.
+    // A trio that lands is resolved by the tick after its landing: that tick
+    // adds the entry's 2 points, runs the four scans in their order until a
+    // round removes nothing, and lets the next trio enter at column 4. Where
+    // two runs share a cell, the scan that comes first takes it, so each
+    // pair of neighbouring scans has a row whose outcome their order decides.
+    void landingResolvedAtNextEntry_data()
+    {
+        QTest::addColumn<Picture>("before"); // without the trio
+        QTest::addColumn<int>("column");     // where the trio lands
+        QTest::addColumn<int>("top");        // its top row once landed
+        QTest::addColumn<QString>("trio");   // its colours from the top down
+        QTest::addColumn<int>("gained");     // points beside the entry's 2
+        QTest::addColumn<Picture>("after");
+        QTest::newRow("a run whose drop completes another")
+            << Picture{"..2...", "..233."} << 4 << 22 << "432" << 24 << Picture{"..4..."};
+        QTest::newRow("down-left only")
+            << Picture{"....5.", "...53."} << 7 << 24 << "512" << 12 << Picture{".....1", "....32"};
+        QTest::newRow("vertical before horizontal")
+            << Picture{".11..."} << 2 << 24 << "111" << 12 << Picture{".11..."};
+        QTest::newRow("horizontal before down-right")
+            << Picture{".1....", ".11..."} << 2 << 24 << "121" << 12 << Picture{"1.....", "21...."};
+        QTest::newRow("down-right before down-left") << Picture{"1...1.", "21.12.", "32.23."} << 4 << 24
+                                                     << "451" << 12 << Picture{"....1.", "2.412.", "32523."};
+    }
     void landingResolvedAtNextEntry()
     {
+        QFETCH(Picture, before);
+        QFETCH(int, column);
+        QFETCH(int, top);
+        QFETCH(QString, trio);
+        QFETCH(int, gained);
+        QFETCH(Picture, after);
         GameWindow w;
         w->newgame1();
-        setWell({"..2...", "..233."});
-        pieceActive = 1;
-        pieceCol = 4;
-        topRow = 20;
-        midRow = 21;
-        bottomRow = 22;
-        topCell = '4';
-        midCell = '3';
-        bottomCell = '2';
-        field[19][4] = '4';
-        field[20][4] = '3';
-        field[21][4] = '2';
+        setWell(before);
+        // Falling, one row above its rows, as a tick that let it fall leaves it.
+        const std::string cells = trio.toStdString();
+        setPiece({.active = 1, .col = column, .top = top, .cells = cells.c_str()});
+        for (int i = 0; i < 3; ++i)
+            field[top - 1 + i][column] = cells[size_t(i)];
         command = cmdNone;
-        for (int tick = 0; tick < 3; ++tick)
-            w->cycle1();
-        QCOMPARE(pieceActive, 0);
-        QCOMPARE(currentWell(), fullWell({"..4...", "..3...", "..2...", "..2...", "..233."}));
-        QCOMPARE(score, 0);
+        w->Timer1.setInterval(hurriedInterval);
 
-        w->Timer1.setInterval(233);
         w->cycle1();
-        QCOMPARE(score, 2 + 12 + 12);
-        QCOMPARE(currentWell(5), fullWell({"..4..."}, 5));
+        QCOMPARE(pieceActive, 0);
+        QCOMPARE(score, 0);
+        w->cycle1();
+
+        QCOMPARE(score, 2 + gained);
+        constexpr size_t rowText = 7; // six cells and the line's end
+        QCOMPARE(currentWell().mid(4 * rowText), wellOf(after).mid(4 * rowText));
         QCOMPARE(pieceActive, 1);
         QCOMPARE(pieceCol, 4);
         QCOMPARE(topRow, 3); // written at rows 2 to 4, then one row of fall
-        QCOMPARE(field[2][4], topCell);
-        QCOMPARE(field[3][4], midCell);
-        QCOMPARE(field[4][4], bottomCell);
-        for (char cell : {topCell, midCell, bottomCell})
-            QVERIFY(cell >= '1' && cell <= '6');
-        QCOMPARE(w->Timer1.interval(), 700u);
+        QCOMPARE(text({field[2][4], field[3][4], field[4][4]}), text({topCell, midCell, bottomCell}));
+        QCOMPARE(w->Timer1.interval(), fallInterval);
         QVERIFY(wallsIntact());
     }
 };

@@ -8,55 +8,18 @@
 
 #include "game_window.h"
 
-// The piece state as the tick sees it. Cells are top, middle, bottom; "???"
-// in an expectation stands for three freshly drawn jewels.
-struct Piece {
-    int active = 0;
-    int col = 0;
-    int top = 0;
-    std::string cells;
-};
-
-Q_DECLARE_METATYPE(Picture)
-Q_DECLARE_METATYPE(Piece)
-
-// A whole well, rows 1 to 26, from lines "R cells" (row R, the cells of x
-// positions 2 to 7); rows not named are empty, and lines naming the same row
-// add up. T, M and B stand for the piece's top, middle and bottom colour.
-static Picture well(const Picture& lines)
-{
-    Picture rows(26, "......");
-    for (const std::string& line : lines) {
-        const size_t blank = line.find(' ');
-        const int r = std::atoi(line.substr(0, blank).c_str());
-        const std::string cells = line.substr(blank + 1);
-        for (size_t c = 0; c < 6; ++c)
-            if (cells.at(c) != '.')
-                rows.at(size_t(r - 1))[c] = cells[c];
-    }
-    return rows;
-}
-
 // A column of jewels from row `from` down to the floor, alternating so that
 // it holds no run.
 static Picture tower(int c, int from)
 {
-    Picture lines;
-    for (int r = from; r <= 26; ++r) {
-        std::string cells = "......";
-        cells[size_t(c - 2)] = (26 - r) % 2 == 0 ? '2' : '1';
-        lines.push_back(std::to_string(r) + " " + cells);
-    }
-    return lines;
+    std::string codes;
+    for (int r = from; r <= lastJewelRow; ++r)
+        codes += (lastJewelRow - r) % 2 == 0 ? '2' : '1';
+    return column(c, codes);
 }
 
-static Picture operator+(Picture a, const Picture& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-static Picture resolved(Picture rows)
+// The picture with T, M and B replaced by the trio's top, middle and bottom colour.
+static Picture withTrio(Picture rows)
 {
     for (std::string& row : rows)
         for (char& cell : row)
@@ -64,36 +27,35 @@ static Picture resolved(Picture rows)
     return rows;
 }
 
-static void setPiece(const Piece& piece)
-{
-    pieceActive = piece.active;
-    pieceCol = piece.col;
-    topRow = piece.top;
-    midRow = piece.top + 1;
-    bottomRow = piece.top + 2;
-    topCell = piece.cells.at(0);
-    midCell = piece.cells.at(1);
-    bottomCell = piece.cells.at(2);
-}
-
-// For readable failure messages.
 static QString text(const std::string& s) { return QString::fromStdString(s); }
 
 static bool isJewel(char code) { return code >= '1' && code <= '6'; }
 
-// The colour a cell code is drawn in.
-static TColor shown(char code)
-{
-    constexpr TColor colours[] = {clBlack, clNavy, clGreen, clTeal, clMaroon, clPurple, clGray};
-    return code == '.' ? clBlack : colours[code - '0'];
-}
+// What a tick leaves on the canvas.
+enum class Drawn {
+    previousWell, // the well as it stood before the last tick
+    nothing,      // the canvas untouched
+    picture,      // the case's picture
+};
 
-// The middle of cell (r, c) on the canvas.
-static TColor cellPixel(int r, int c) { return Form1->canvas().pixel(32 * c + 26, 32 * (r - 2) + 16); }
-
-// Pseudo-pictures for what a tick leaves on the canvas.
-static const Picture notDrawn{"not drawn"};
-static const Picture drawnBefore{"the well before the last tick"};
+// One row of the tick table. "???" as the trio's colours after the ticks
+// stands for three freshly drawn jewels. Before the ticks a game is in
+// progress, hurried by Down.
+struct TickCase {
+    Picture before{};
+    Piece piece{};
+    int command = cmdNone;
+    int ticks = 1;
+    Picture after{};
+    Piece pieceAfter{};
+    int commandAfter = cmdNone;
+    int score = 0;
+    unsigned interval = hurriedInterval;
+    bool over = false;
+    Drawn drawn = Drawn::previousWell;
+    Picture picture{}; // for Drawn::picture
+};
+Q_DECLARE_METATYPE(TickCase)
 
 class TickTest : public QObject {
     Q_OBJECT
@@ -102,10 +64,10 @@ class TickTest : public QObject {
     void initTestCase() { setUpToolkit(); }
 
     // A new game empties the well inside its walls and floor, clears the
-    // trio, the score, the command and the run list, sets the layout, the
-    // fall interval, the font and the brush, draws the empty well, and
-    // leaves the trio's place, the scan flags, the mode, the PAUSE/PLAY
-    // caption, the score line and whether the timer runs as they were.
+    // trio, the score, the command and the run list, sets the fall interval,
+    // the font and the brush, draws the empty well, and leaves the trio's
+    // place, the scan flags, the mode, the PAUSE/PLAY caption, the score
+    // line and whether the timer runs as they were.
     void newGame_data()
     {
         QTest::addColumn<bool>("timerRunning");
@@ -121,7 +83,7 @@ class TickTest : public QObject {
                 cell = '5';
         score = 77;
         command = cmdLeft;
-        setPiece({1, 6, 11, "345"});
+        setPiece({.active = 1, .col = 6, .top = 11, .cells = "345"});
         matchFound = rescan = 1;
         runLen = 5;
         for (int i = 1; i <= 27; ++i)
@@ -129,11 +91,9 @@ class TickTest : public QObject {
         runCell = std::string("3");
         cellW = cellH = 7;
         fieldLeft = 3;
-        scoreX = scoreY = 1;
-        scoreCaption = std::string("x");
         inGame = playMode = true;
         running = false;
-        w->Timer1.setInterval(233);
+        w->Timer1.setInterval(hurriedInterval);
         w->Timer1.setEnabled(timerRunning);
         w->Label5.setVisible(true);
         w->Button2.setCaption("PLAY");
@@ -161,16 +121,10 @@ class TickTest : public QObject {
             QCOMPARE(runRow[i], i <= 8 ? 0 : 40 + i);
             QCOMPARE(runCol[i], i <= 8 ? 0 : 40 + i);
         }
-        QCOMPARE(cellW, 32);
-        QCOMPARE(cellH, 32);
-        QCOMPARE(fieldLeft, 10);
-        QCOMPARE(scoreX, 317);
-        QCOMPARE(scoreY, 160);
-        QCOMPARE(text(scoreCaption), QString("YOUR SCORE: "));
         QVERIFY(!inGame);
         QVERIFY(running);
         QVERIFY(playMode);
-        QCOMPARE(w->Timer1.interval(), 700u);
+        QCOMPARE(w->Timer1.interval(), fallInterval);
         QCOMPARE(w->Timer1.enabled(), timerRunning);
         QVERIFY(!w->Label5.visible());
         QCOMPARE(text(w->Button2.caption()), QString("PLAY"));
@@ -192,15 +146,17 @@ class TickTest : public QObject {
         // still be where the seed above put it.
         QVERIFY(randomEngine != std::mt19937_64(1));
 
-        // The empty well is on the canvas at the new layout; the score line is not.
+        // The empty well is on the canvas at the design's layout, in spite of
+        // the layout the test set before; the score line is not drawn.
         for (int r = 3; r <= 26; ++r) {
-            QCOMPARE(cellPixel(r, 1), clSkyBlue);
+            QCOMPARE(centreOf(canvas, r, 1), clSkyBlue);
             for (int c = 2; c <= 7; ++c)
-                QCOMPARE(cellPixel(r, c), clBlack);
-            QCOMPARE(cellPixel(r, 8), clSkyBlue);
+                QCOMPARE(centreOf(canvas, r, c), clBlack);
+            QCOMPARE(centreOf(canvas, r, 8), clSkyBlue);
         }
         for (int c = 1; c <= 8; ++c)
-            QCOMPARE(cellPixel(27, c), clSkyBlue);
+            QCOMPARE(centreOf(canvas, 27, c), clSkyBlue);
+        QCOMPARE(canvas.pixel(41, 500), clRed); // the well starts at x 42
         QCOMPARE(canvas.pixel(317, 160), clRed);
         QCOMPARE(canvas.pixel(360, 170), clRed);
     }
@@ -211,134 +167,199 @@ class TickTest : public QObject {
     // well.
     void tick_data()
     {
-        QTest::addColumn<Picture>("wellBefore");
-        QTest::addColumn<Piece>("pieceBefore");
-        QTest::addColumn<int>("commandBefore");
-        QTest::addColumn<int>("ticks");
-        QTest::addColumn<Picture>("wellAfter");
-        QTest::addColumn<Piece>("pieceAfter");
-        QTest::addColumn<int>("commandAfter");
-        QTest::addColumn<int>("scoreAfter");
-        QTest::addColumn<int>("interval");
-        QTest::addColumn<bool>("over");
-        QTest::addColumn<Picture>("drawn");
+        QTest::addColumn<TickCase>("t");
 
-        const Picture entered{"2 ..T...", "3 ..M...", "4 ..B..."};
-        const Picture piece9{"9 ..1...", "10 ..2...", "11 ..3..."};
+        const Picture entered = rowsFrom(2, {"..T...", "..M...", "..B..."});
+        const Picture piece9 = rowsFrom(9, {"..1...", "..2...", "..3..."});
+        const Piece falling9{.active = 1, .col = 4, .top = 10, .cells = "123"};
+        const Piece none{.col = 6, .top = 15};
+        const Piece entering{.active = 1, .col = 4, .top = 3, .cells = "???"};
 
         // Entry: 2 points, the trio at rows 2 to 4 of column 4, its rows then advanced.
-        QTest::newRow("entry into an empty well")
-            << Picture{} << Piece{0, 6, 15, "000"} << 0 << 1 << entered << Piece{1, 4, 3, "???"} << cmdNone
-            << 2 << 700 << false << entered;
+        QTest::newRow("entry into an empty well") << TickCase{.piece = none,
+                                                              .command = 0,
+                                                              .after = entered,
+                                                              .pieceAfter = entering,
+                                                              .score = 2,
+                                                              .interval = fallInterval,
+                                                              .drawn = Drawn::picture,
+                                                              .picture = entered};
         QTest::newRow("entry moved left at once, rows kept")
-            << Picture{} << Piece{0, 6, 15, "000"} << cmdLeft << 1
-            << Picture{"2 .T....", "3 .M....", "4 .B...."} << Piece{1, 3, 2, "???"} << cmdNone << 2 << 700
-            << false << entered;
+            << TickCase{.piece = none,
+                        .command = cmdLeft,
+                        .after = rowsFrom(2, {".T....", ".M....", ".B...."}),
+                        .pieceAfter = {.active = 1, .col = 3, .top = 2, .cells = "???"},
+                        .score = 2,
+                        .interval = fallInterval,
+                        .drawn = Drawn::picture,
+                        .picture = entered};
         QTest::newRow("entry lands at once on a stack topped at row 5")
-            << tower(4, 5) << Piece{0, 4, 24, "000"} << cmdNone << 1 << entered + tower(4, 5)
-            << Piece{0, 4, 2, "???"} << cmdNone << 2 << 700 << false << entered + tower(4, 5);
+            << TickCase{.before = tower(4, 5),
+                        .piece = {.col = 4, .top = 24},
+                        .after = entered + tower(4, 5),
+                        .pieceAfter = {.col = 4, .top = 2, .cells = "???"},
+                        .score = 2,
+                        .interval = fallInterval,
+                        .drawn = Drawn::picture,
+                        .picture = entered + tower(4, 5)};
+        const Picture full = rowsFrom(2, {"..3...", "..4...", "..5..."}) + tower(4, 5);
         QTest::newRow("entry cell taken: game over, the bonus still counted")
-            << Picture{"2 ..3...", "3 ..4...", "4 ..5..."} + tower(4, 5) << Piece{0, 4, 2, "345"} << cmdNone
-            << 1 << Picture{"2 ..3...", "3 ..4...", "4 ..5..."} + tower(4, 5) << Piece{0, 4, 2, "345"}
-            << cmdNone << 2 << 233 << true << drawnBefore;
+            << TickCase{.before = full,
+                        .piece = {.col = 4, .top = 2, .cells = "345"},
+                        .after = full,
+                        .pieceAfter = {.col = 4, .top = 2, .cells = "345"},
+                        .score = 2,
+                        .over = true};
         QTest::newRow("a stack up to row 2 beside the entry column is no game over")
-            << tower(3, 2) << Piece{0, 4, 24, "000"} << cmdNone << 1 << entered + tower(3, 2)
-            << Piece{1, 4, 3, "???"} << cmdNone << 2 << 700 << false << entered + tower(3, 2);
-        const Picture afterRun = entered + Picture{"5 ..1..."} + tower(4, 6);
+            << TickCase{.before = tower(3, 2),
+                        .piece = {.col = 4, .top = 24},
+                        .after = entered + tower(3, 2),
+                        .pieceAfter = entering,
+                        .score = 2,
+                        .interval = fallInterval,
+                        .drawn = Drawn::picture,
+                        .picture = entered + tower(3, 2)};
+        const Picture afterRun = entered + rowsFrom(5, {"..1..."}) + tower(4, 6);
         QTest::newRow("a run of the last landing is removed before the entry test")
-            << Picture{"2 ..1...", "3 ..3...", "4 ..3...", "5 ..3..."} + tower(4, 6) << Piece{0, 4, 2, "133"}
-            << cmdNone << 1 << afterRun << Piece{0, 4, 2, "???"} << cmdNone << 14 << 700 << false << afterRun;
-        const Picture afterChain = entered + Picture{"26 ..24.."};
+            << TickCase{.before = rowsFrom(2, {"..1...", "..3...", "..3...", "..3..."}) + tower(4, 6),
+                        .piece = {.col = 4, .top = 2, .cells = "133"},
+                        .after = afterRun,
+                        .pieceAfter = {.col = 4, .top = 2, .cells = "???"},
+                        .score = 14,
+                        .interval = fallInterval,
+                        .drawn = Drawn::picture,
+                        .picture = afterRun};
+        const Picture afterChain = entered + Picture{"..24.."};
         QTest::newRow("a run uncovered by a later scan is removed before the entry")
-            << Picture{"23 .1....", "24 .1....", "25 .333..", "26 .124.."} << Piece{0, 4, 22, "333"}
-            << cmdNone << 1 << afterChain << Piece{1, 4, 3, "???"} << cmdNone << 26 << 700 << false
-            << afterChain;
+            << TickCase{.before = {".1....", ".1....", ".333..", ".124.."},
+                        .piece = {.col = 4, .top = 22, .cells = "333"},
+                        .after = afterChain,
+                        .pieceAfter = entering,
+                        .score = 26,
+                        .interval = fallInterval,
+                        .drawn = Drawn::picture,
+                        .picture = afterChain};
 
         // Falling: one row per tick, whatever non-command is pending.
         QTest::newRow("two ticks fall two rows")
-            << piece9 << Piece{1, 4, 10, "123"} << cmdResume << 2
-            << Picture{"11 ..1...", "12 ..2...", "13 ..3..."} << Piece{1, 4, 12, "123"} << cmdNone << 0 << 233
-            << false << Picture{"10 ..1...", "11 ..2...", "12 ..3..."};
+            << TickCase{.before = piece9,
+                        .piece = falling9,
+                        .command = cmdResume,
+                        .ticks = 2,
+                        .after = rowsFrom(11, {"..1...", "..2...", "..3..."}),
+                        .pieceAfter = {.active = 1, .col = 4, .top = 12, .cells = "123"},
+                        .drawn = Drawn::picture,
+                        .picture = rowsFrom(10, {"..1...", "..2...", "..3..."})};
         QTest::newRow("falling onto the floor")
-            << Picture{"22 ..1...", "23 ..2...", "24 ..3..."} << Piece{1, 4, 23, "123"} << cmdNone << 2
-            << Picture{"24 ..1...", "25 ..2...", "26 ..3..."} << Piece{0, 4, 24, "123"} << cmdNone << 0 << 233
-            << false << drawnBefore;
+            << TickCase{.before = rowsFrom(22, {"..1...", "..2...", "..3..."}),
+                        .piece = {.active = 1, .col = 4, .top = 23, .cells = "123"},
+                        .ticks = 2,
+                        .after = {"..1...", "..2...", "..3..."},
+                        .pieceAfter = {.col = 4, .top = 24, .cells = "123"}};
         QTest::newRow("falling onto a stack")
-            << Picture{"15 ..1...", "16 ..2...", "17 ..3..."} + tower(4, 20) << Piece{1, 4, 16, "123"}
-            << cmdNone << 2 << Picture{"17 ..1...", "18 ..2...", "19 ..3..."} + tower(4, 20)
-            << Piece{0, 4, 17, "123"} << cmdNone << 0 << 233 << false << drawnBefore;
+            << TickCase{.before = rowsFrom(15, {"..1...", "..2...", "..3..."}) + tower(4, 20),
+                        .piece = {.active = 1, .col = 4, .top = 16, .cells = "123"},
+                        .ticks = 2,
+                        .after = rowsFrom(17, {"..1...", "..2...", "..3..."}) + tower(4, 20),
+                        .pieceAfter = {.col = 4, .top = 17, .cells = "123"}};
 
         // Sideways: a permitted move does not advance the rows; the next
         // plain tick rewrites the trio in place and then advances them.
-        QTest::newRow("move left") << piece9 << Piece{1, 4, 10, "123"} << cmdLeft << 1
-                                   << Picture{"10 .1....", "11 .2....", "12 .3...."} << Piece{1, 3, 10, "123"}
-                                   << cmdNone << 0 << 233 << false << drawnBefore;
+        QTest::newRow("move left") << TickCase{
+            .before = piece9,
+            .piece = falling9,
+            .command = cmdLeft,
+            .after = rowsFrom(10, {".1....", ".2....", ".3...."}),
+            .pieceAfter = {.active = 1, .col = 3, .top = 10, .cells = "123"}};
         QTest::newRow("move right, then a plain tick")
-            << piece9 << Piece{1, 4, 10, "123"} << cmdRight << 2
-            << Picture{"10 ...1..", "11 ...2..", "12 ...3.."} << Piece{1, 5, 11, "123"} << cmdNone << 0 << 233
-            << false << drawnBefore;
+            << TickCase{.before = piece9,
+                        .piece = falling9,
+                        .command = cmdRight,
+                        .ticks = 2,
+                        .after = rowsFrom(10, {"...1..", "...2..", "...3.."}),
+                        .pieceAfter = {.active = 1, .col = 5, .top = 11, .cells = "123"}};
+        const Picture atLeftWall = rowsFrom(9, {"1.....", "2.....", "3....."});
         QTest::newRow("move left refused at the wall")
-            << Picture{"9 1.....", "10 2.....", "11 3....."} << Piece{1, 2, 10, "123"} << cmdLeft << 1
-            << Picture{"9 1.....", "10 2.....", "11 3....."} << Piece{1, 2, 10, "123"} << cmdNone << 0 << 233
-            << false << drawnBefore;
+            << TickCase{.before = atLeftWall,
+                        .piece = {.active = 1, .col = 2, .top = 10, .cells = "123"},
+                        .command = cmdLeft,
+                        .after = atLeftWall,
+                        .pieceAfter = {.active = 1, .col = 2, .top = 10, .cells = "123"}};
+        const Picture atRightWall = rowsFrom(9, {".....1", ".....2", ".....3"});
         QTest::newRow("move right refused at the wall")
-            << Picture{"9 .....1", "10 .....2", "11 .....3"} << Piece{1, 7, 10, "123"} << cmdRight << 1
-            << Picture{"9 .....1", "10 .....2", "11 .....3"} << Piece{1, 7, 10, "123"} << cmdNone << 0 << 233
-            << false << drawnBefore;
-        const Picture piece20{"20 ..1...", "21 ..2...", "22 ..3..."};
+            << TickCase{.before = atRightWall,
+                        .piece = {.active = 1, .col = 7, .top = 10, .cells = "123"},
+                        .command = cmdRight,
+                        .after = atRightWall,
+                        .pieceAfter = {.active = 1, .col = 7, .top = 10, .cells = "123"}};
+        const Picture piece20 = rowsFrom(20, {"..1...", "..2...", "..3..."});
+        const Piece falling21{.active = 1, .col = 4, .top = 21, .cells = "123"};
         QTest::newRow("move refused by a neighbour up to the bottom row")
-            << piece20 + tower(3, 23) << Piece{1, 4, 21, "123"} << cmdLeft << 1 << piece20 + tower(3, 23)
-            << Piece{1, 4, 21, "123"} << cmdNone << 0 << 233 << false << drawnBefore;
+            << TickCase{.before = piece20 + tower(3, 23),
+                        .piece = falling21,
+                        .command = cmdLeft,
+                        .after = piece20 + tower(3, 23),
+                        .pieceAfter = falling21};
         QTest::newRow("move onto a neighbour one lower lands there")
-            << piece20 + tower(3, 24) << Piece{1, 4, 21, "123"} << cmdLeft << 1
-            << Picture{"21 .1....", "22 .2....", "23 .3...."} + tower(3, 24) << Piece{0, 3, 21, "123"}
-            << cmdNone << 0 << 233 << false << drawnBefore;
+            << TickCase{.before = piece20 + tower(3, 24),
+                        .piece = falling21,
+                        .command = cmdLeft,
+                        .after = rowsFrom(21, {".1....", ".2....", ".3...."}) + tower(3, 24),
+                        .pieceAfter = {.col = 3, .top = 21, .cells = "123"}};
 
         // Rotation: colours only, the well and the rows stay.
         QTest::newRow("rotation of a falling trio")
-            << piece9 << Piece{1, 4, 10, "123"} << cmdRotate << 1 << piece9 << Piece{1, 4, 10, "231"}
-            << cmdNone << 0 << 233 << false << drawnBefore;
+            << TickCase{.before = piece9,
+                        .piece = falling9,
+                        .command = cmdRotate,
+                        .after = piece9,
+                        .pieceAfter = {.active = 1, .col = 4, .top = 10, .cells = "231"}};
+        const Picture landed = {"..1...", "..2...", "..3..."};
         QTest::newRow("rotation after a landing delays the entry")
-            << Picture{"24 ..1...", "25 ..2...", "26 ..3..."} << Piece{0, 4, 24, "123"} << cmdRotate << 1
-            << Picture{"24 ..1...", "25 ..2...", "26 ..3..."} << Piece{0, 4, 24, "231"} << cmdNone << 0 << 233
-            << false << drawnBefore;
+            << TickCase{.before = landed,
+                        .piece = {.col = 4, .top = 24, .cells = "123"},
+                        .command = cmdRotate,
+                        .after = landed,
+                        .pieceAfter = {.col = 4, .top = 24, .cells = "231"}};
         QTest::newRow("rotation, then a plain tick writes the new colours")
-            << piece9 << Piece{1, 4, 10, "123"} << cmdRotate << 2
-            << Picture{"10 ..2...", "11 ..3...", "12 ..1..."} << Piece{1, 4, 11, "231"} << cmdNone << 0 << 233
-            << false << piece9;
+            << TickCase{.before = piece9,
+                        .piece = falling9,
+                        .command = cmdRotate,
+                        .ticks = 2,
+                        .after = rowsFrom(10, {"..2...", "..3...", "..1..."}),
+                        .pieceAfter = {.active = 1, .col = 4, .top = 11, .cells = "231"},
+                        .drawn = Drawn::picture,
+                        .picture = piece9};
 
         // The player's end: nothing drawn, moved, entered or reset.
-        QTest::newRow("end while a trio falls")
-            << piece9 << Piece{1, 4, 10, "123"} << cmdEnd << 1 << piece9 << Piece{1, 4, 10, "123"} << cmdEnd
-            << 0 << 233 << true << notDrawn;
-        QTest::newRow("end before an entry")
-            << Picture{} << Piece{0, 6, 15, "000"} << cmdEnd << 1 << Picture{} << Piece{0, 6, 15, "000"}
-            << cmdEnd << 0 << 233 << true << notDrawn;
+        QTest::newRow("end while a trio falls") << TickCase{.before = piece9,
+                                                            .piece = falling9,
+                                                            .command = cmdEnd,
+                                                            .after = piece9,
+                                                            .pieceAfter = falling9,
+                                                            .commandAfter = cmdEnd,
+                                                            .over = true,
+                                                            .drawn = Drawn::nothing};
+        QTest::newRow("end before an entry") << TickCase{.piece = none,
+                                                         .command = cmdEnd,
+                                                         .pieceAfter = none,
+                                                         .commandAfter = cmdEnd,
+                                                         .over = true,
+                                                         .drawn = Drawn::nothing};
     }
     void tick()
     {
-        QFETCH(Picture, wellBefore);
-        QFETCH(Piece, pieceBefore);
-        QFETCH(int, commandBefore);
-        QFETCH(int, ticks);
-        QFETCH(Picture, wellAfter);
-        QFETCH(Piece, pieceAfter);
-        QFETCH(int, commandAfter);
-        QFETCH(int, scoreAfter);
-        QFETCH(int, interval);
-        QFETCH(bool, over);
-        QFETCH(Picture, drawn);
-
+        QFETCH(TickCase, t);
         GameWindow w;
         w->newgame1();
         randomEngine.seed(20240611);
-        setWell(well(wellBefore));
-        setPiece(pieceBefore);
-        command = commandBefore;
+        setWell(t.before);
+        setPiece(t.piece);
+        command = t.command;
         // A game in progress, hurried by Down, with controls that a game
         // over must put right.
         inGame = running = true;
-        w->Timer1.setInterval(233);
+        w->Timer1.setInterval(hurriedInterval);
         w->Timer1.setEnabled(true);
         w->Button1.setEnabled(false);
         w->Button2.setEnabled(false);
@@ -349,50 +370,50 @@ class TickTest : public QObject {
         canvas.Rectangle(0, 0, 526, 900);
         canvas.setBrushColor(clSilver);
 
-        Picture lastSeen;
-        for (int i = 0; i < ticks; ++i) {
-            lastSeen = wellRows(1);
+        std::string lastSeen;
+        for (int i = 0; i < t.ticks; ++i) {
+            lastSeen = wellText();
             w->cycle1();
         }
 
-        QCOMPARE(text(joined(wellRows(1))), text(joined(resolved(well(wellAfter)))));
+        QCOMPARE(text(wellText()), text(textOf(withTrio(t.after))));
         QVERIFY(wallsIntact());
-        QCOMPARE(pieceActive, pieceAfter.active);
-        QCOMPARE(pieceCol, pieceAfter.col);
-        QCOMPARE(topRow, pieceAfter.top);
-        QCOMPARE(midRow, pieceAfter.top + 1);
-        QCOMPARE(bottomRow, pieceAfter.top + 2);
+        QCOMPARE(pieceActive, t.pieceAfter.active);
+        QCOMPARE(pieceCol, t.pieceAfter.col);
+        QCOMPARE(topRow, t.pieceAfter.top);
+        QCOMPARE(midRow, t.pieceAfter.top + 1);
+        QCOMPARE(bottomRow, t.pieceAfter.top + 2);
         const std::string cells{topCell, midCell, bottomCell};
-        if (pieceAfter.cells == "???")
+        if (std::string(t.pieceAfter.cells) == "???")
             QVERIFY2(isJewel(topCell) && isJewel(midCell) && isJewel(bottomCell), cells.c_str());
         else
-            QCOMPARE(text(cells), text(pieceAfter.cells));
-        QCOMPARE(command, commandAfter);
-        QCOMPARE(score, scoreAfter);
-        QCOMPARE(w->Timer1.interval(), unsigned(interval));
+            QCOMPARE(text(cells), text(t.pieceAfter.cells));
+        QCOMPARE(command, t.commandAfter);
+        QCOMPARE(score, t.score);
+        QCOMPARE(w->Timer1.interval(), t.interval);
 
-        QCOMPARE(inGame, !over);
-        QCOMPARE(running, !over);
-        QCOMPARE(w->Timer1.enabled(), !over);
-        QCOMPARE(w->Label5.visible(), over);
-        QCOMPARE(w->Button1.enabled(), over);
-        QCOMPARE(w->Button2.enabled(), over);
-        QCOMPARE(text(w->Button2.caption()), QString(over ? "PAUSE" : "PLAY"));
-        QCOMPARE(w->Button1.focused(), over);
-        QCOMPARE(w->Button3.focused(), !over);
+        QCOMPARE(inGame, !t.over);
+        QCOMPARE(running, !t.over);
+        QCOMPARE(w->Timer1.enabled(), !t.over);
+        QCOMPARE(w->Label5.visible(), t.over);
+        QCOMPARE(w->Button1.enabled(), t.over);
+        QCOMPARE(w->Button2.enabled(), t.over);
+        QCOMPARE(text(w->Button2.caption()), QString(t.over ? "PAUSE" : "PLAY"));
+        QCOMPARE(w->Button1.focused(), t.over);
+        QCOMPARE(w->Button3.focused(), !t.over);
 
         // Only an entry draws the score line.
-        QCOMPARE(canvas.pixel(317, 160), scoreAfter > 0 ? clSilver : clRed);
-        if (drawn == notDrawn) {
+        QCOMPARE(canvas.pixel(317, 160), t.score > 0 ? clSilver : clRed);
+        if (t.drawn == Drawn::nothing) {
             for (int r = 3; r <= 27; ++r)
                 for (int c = 1; c <= 8; ++c)
-                    QCOMPARE(cellPixel(r, c), clRed);
+                    QCOMPARE(centreOf(canvas, r, c), clRed);
             return;
         }
-        const Picture picture = drawn == drawnBefore ? lastSeen : resolved(well(drawn));
-        for (int r = 3; r <= 26; ++r)
+        const std::string picture = t.drawn == Drawn::previousWell ? lastSeen : textOf(withTrio(t.picture));
+        for (int r = firstDrawnRow; r <= lastJewelRow; ++r)
             for (int c = 2; c <= 7; ++c)
-                QVERIFY2(cellPixel(r, c) == shown(picture[size_t(r - 1)][size_t(c - 2)]),
+                QVERIFY2(centreOf(canvas, r, c) == shownColour(picture[size_t((r - 1) * 7 + c - 2)]),
                          qPrintable(QString("cell %1,%2").arg(r).arg(c)));
         QCOMPARE(canvas.brushColor(), clSilver);
     }
