@@ -60,5 +60,5 @@ TForm1::TForm1()
     Timer1.onTimer = [this](Component* s) { Timer1Timer(s); };
 }
 
-// The intro's pictures and the settings file are read here as they come.
-void TForm1::FormCreate(Component*) {}
+// The intro's pictures are loaded here as they come; then the settings file.
+void TForm1::FormCreate(Component*) { readSettings(); }

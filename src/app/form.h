@@ -67,8 +67,10 @@ class TForm1 : public Form {
     void nachalo();
     void switchToPlay();
 
-    // Best scores (scores/).
-    void enterScore();
+    // Best scores and the settings file (scores/).
+    void readSettings();
+    void enterScore(); // at game over, with the panel
+    void scorePanel(); // in a repaint
 };
 
 extern TForm1* Form1;

@@ -2,7 +2,8 @@
 #include "game/state.h"
 
 // Every repaint the window system asks for: before play mode it restarts
-// the intro; in play mode it draws the whole picture of play again.
+// the intro; in play mode it draws the whole picture of play again: the
+// well, the score line and the best scores.
 void TForm1::FormPaint(Component*)
 {
     if (!playMode) {
@@ -11,5 +12,6 @@ void TForm1::FormPaint(Component*)
     }
     col1p();
     scoreLine();
+    scorePanel();
     focusRules();
 }

@@ -1,8 +1,13 @@
 #include "toolkit/application.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QSocketNotifier>
 
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
@@ -72,14 +77,48 @@ void setUpToolkit()
     QFont::insertSubstitution("Arial Black", "DejaVu Sans");
 }
 
+// A termination signal only writes a byte into this pipe; the event loop
+// reads it and ends the program the orderly way, as closing the window does.
+static int signalPipe[2] = {-1, -1};
+
+static void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+}
+
+void Application::endOnTerminationSignals()
+{
+    if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    signalNotifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] {
+        char byte;
+        while (read(signalPipe[0], &byte, 1) > 0) {
+        }
+        if (form_)
+            form_->end();
+        else
+            QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
 Application::Application(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv))
 {
     setUpToolkit();
+    endOnTerminationSignals();
 }
 
 Application::~Application()
 {
     form_.reset();
+    signalNotifier_.reset();
     app_.reset();
 }
 

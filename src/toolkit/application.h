@@ -6,6 +6,7 @@
 
 class Form;
 class QApplication;
+class QSocketNotifier;
 
 // Thrown by endProgram; the handler guard turns it into the orderly end.
 struct ProgramEnd {};
@@ -57,7 +58,11 @@ class Application {
 
   private:
     void adopt(std::unique_ptr<Form> form);
+    // SIGTERM, SIGINT and SIGHUP (logging out, Ctrl+C, a closed terminal)
+    // end the program as closing its window does.
+    void endOnTerminationSignals();
 
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<Form> form_;
 };

@@ -30,4 +30,12 @@ int strToInt(const std::string& text)
     throw ConvertError("'" + text + "' is not a valid integer value");
 }
 
+bool tryStrToInt(const std::string& text, int& value)
+{
+    const auto parsed = parseInt(text);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
+}
+
 int strToIntLenient(const std::string& text) { return parseInt(text).value_or(0); }

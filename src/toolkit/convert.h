@@ -16,5 +16,8 @@ std::string intToStr(int value);
 // empty text and values outside int raise ConvertError.
 int strToInt(const std::string& text);
 
+// The strict conversion without the error: false for what strToInt rejects.
+bool tryStrToInt(const std::string& text, int& value);
+
 // As strToInt, but never fails: a text that is not an integer gives 0.
 int strToIntLenient(const std::string& text);

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -148,6 +149,15 @@ void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
     widget_->resize(outerWidth, outerHeight); // until the frame is known
     fitCanvas();                              // a hidden window gets its resize event only when shown
     fitOuterSize();
+}
+
+bool Form::onAnyScreen() const
+{
+    const QRect outer(left(), top(), std::max(outerWidth_, 1), std::max(outerHeight_, 1));
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(outer))
+            return true;
+    return false;
 }
 
 // The canvas covers the client area and never shrinks, so that what was

@@ -37,6 +37,8 @@ class Form : public Component {
     void setTop(int top);
     // Position and the outer size, frame and caption bar included.
     void setBounds(int left, int top, int outerWidth, int outerHeight);
+    // Whether any part of the window at its position lies on a screen.
+    bool onAnyScreen() const;
 
     // The window's colour: the labels take it, and the whole client area is
     // repainted with it.

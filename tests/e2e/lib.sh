@@ -65,12 +65,21 @@ launch() {
     find_origin
 }
 
-# start_game [program]: a fresh run folder, the program, its first paints.
+# wait_for_play: until the intro has handed over to the silver play screen.
+wait_for_play() {
+    for _ in $(seq 100); do
+        shoot waiting
+        [ "$(pixel waiting 320 300)" = "192,192,192" ] && return
+        sleep 0.1
+    done
+    fail "the play screen did not appear"
+}
+
+# start_game [program]: a fresh run folder, the program, the play screen.
 start_game() {
     fresh_run_dir
     launch "$@"
-    sleep 1 # the first paints and the switch to play mode
-    find_origin
+    wait_for_play
 }
 
 # The client area's top-left corner on the screen.
