@@ -60,5 +60,9 @@ TForm1::TForm1()
     Timer1.onTimer = [this](Component* s) { Timer1Timer(s); };
 }
 
-// The intro's pictures are loaded here as they come; then the settings file.
-void TForm1::FormCreate(Component*) { readSettings(); }
+// The intro's pictures, its constants and its tick, then the settings file.
+void TForm1::FormCreate(Component*)
+{
+    loadIntro();
+    readSettings();
+}

@@ -64,7 +64,10 @@ class TForm1 : public Form {
     void scoreLine();
 
     // Intro (intro/).
-    void nachalo();
+    void loadIntro(); // the pictures and the constants, at creation
+    void nachalo();   // starts the intro, again at every repaint before play
+    void stroy1();    // one frame
+    void introStep(); // one tick
     void switchToPlay();
 
     // Best scores and the settings file (scores/).

@@ -9,11 +9,13 @@ static void focusTrick(Button& button)
     button.setEnabled(true);
 }
 
-// Every tick goes to the game in play mode; the intro's ticks come with it.
+// Every tick goes to the game in play mode, and to the intro before it.
 void TForm1::Timer1Timer(Component*)
 {
     if (playMode)
         cycle1();
+    else
+        introStep();
 }
 
 // START: always a new game, abandoning one in progress.

@@ -1,7 +1,8 @@
 #include "game/removal.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "app/form.h"
@@ -94,21 +95,36 @@ void TForm1::hwTimerGetCounter()
     flashDelay = delayCount * 34;
 }
 
+// The thread's own processor time: a start-up that shares the processor
+// with other programs slows the passes down in wall time but not in this.
+static double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 std::int64_t measuredFlashCount()
 {
     constexpr double flashSeconds = 0.2;
-    using Clock = std::chrono::steady_clock;
+    constexpr int samples = 5;
+    constexpr double sampleSeconds = 0.02; // long enough for the processor to reach its pace
     const double saved = delayCount;
     waitPass(); // shows any pending drawing, which is no part of a pass's cost
-    delayCount = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    while (seconds < 0.01) { // long enough to average out the clock's grain
-        for (int i = 0; i < 10000; ++i)
-            waitPass();
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The fastest of several samples: the first ones may run on cold caches
+    // or a processor still raising its clock.
+    double passesPerSecond = 0;
+    for (int sample = 0; sample < samples; ++sample) {
+        delayCount = 0;
+        const double start = threadSeconds();
+        double seconds = 0;
+        while (seconds < sampleSeconds) {
+            for (int i = 0; i < 10000; ++i)
+                waitPass();
+            seconds = threadSeconds() - start;
+        }
+        passesPerSecond = std::max(passesPerSecond, delayCount / seconds);
     }
-    const double passesPerSecond = delayCount / seconds;
     delayCount = saved;
     // Half a step more, so that the division back never falls short of a whole.
     const double count = (std::floor(flashSeconds * passesPerSecond / 34) + 0.5) * 1.6e11;

@@ -12,7 +12,7 @@ inline int emptyRow;              // collapse of one column: its lowest empty ce
 inline int filledRow;             // and the first jewel above it
 
 // The count for a flash of about a fifth of a second on this machine,
-// measured by timing the wait's own pass.
+// measured by timing the wait's own pass in the processor time it takes.
 std::int64_t measuredFlashCount();
 
 // Where the calibration takes its count; a test may put its own here.

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QApplication>
 #include <QFont>
@@ -16,6 +17,8 @@ static Form* theForm = nullptr;
 static int handlerDepth = 0;
 static std::function<void(const std::string&)> errorReporter;
 static std::string title;
+// Errors that a running handler dealt with, shown once it has ended.
+static std::vector<std::string> laterErrors;
 
 void endProgram() { throw ProgramEnd{}; }
 
@@ -40,6 +43,14 @@ void reportError(const std::string& message)
     box.exec();
 }
 
+void reportErrorAndGoOn(const std::string& message)
+{
+    if (handlerDepth == 0)
+        reportError(message);
+    else
+        laterErrors.push_back(message);
+}
+
 void runHandler(const std::function<void()>& handler)
 {
     if (!handler || (theForm && theForm->ended()))
@@ -61,11 +72,18 @@ void runHandler(const std::function<void()>& handler)
             error = "An unexpected error occurred.";
     }
     --handlerDepth;
-    // The box runs an event loop of its own: the failed handler is over by then.
     if (!error.empty())
-        reportError(error);
-    if (handlerDepth == 0 && theForm)
+        laterErrors.push_back(error);
+    if (handlerDepth > 0)
+        return;
+    // What the handler drew first, then the boxes: each runs an event loop
+    // of its own, and the handler is over by then.
+    if (theForm)
         theForm->showCanvas(false);
+    const std::vector<std::string> errors = std::move(laterErrors);
+    laterErrors.clear();
+    for (const std::string& message : errors)
+        reportError(message);
 }
 
 void setUpToolkit()

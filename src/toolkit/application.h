@@ -27,6 +27,9 @@ void setMainForm(Form* form);
 // Replaces the error box, for tests; an empty function restores it.
 void setErrorReporter(std::function<void(const std::string& message)> reporter);
 void reportError(const std::string& message);
+// For an error that a handler has dealt with and goes on after: the box
+// shows once the handler has ended, as for an error that escapes it.
+void reportErrorAndGoOn(const std::string& message);
 
 const std::string& applicationTitle();
 

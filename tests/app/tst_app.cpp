@@ -20,6 +20,7 @@ static void settle() { QCoreApplication::processEvents(); }
 // A window in the Playing state with the focus where play leaves it.
 static void startGame(GameWindow& w)
 {
+    w.ready();
     w.show();
     click(w->Button1);
     settle();
@@ -50,6 +51,7 @@ class AppTest : public QObject {
     void windowAsDesigned()
     {
         GameWindow w;
+        QVERIFY(!w->Timer1.enabled());
         w.show();
         QWidget* window = w.widget();
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(713, 51));
@@ -58,7 +60,6 @@ class AppTest : public QObject {
         QVERIFY(!window->windowIcon().availableSizes().isEmpty()); // null-ness holds for a missing file too
         QCOMPARE(w->left(), 713);
         QCOMPARE(w->top(), 51);
-        QVERIFY(!w->Timer1.enabled());
     }
 
     // Labels and buttons sit, read and look as the window's design gives them.
@@ -148,6 +149,7 @@ class AppTest : public QObject {
     void tabOrder()
     {
         GameWindow w;
+        w.ready();
         w.show();
         QVERIFY(w->Button1.focused());
         press(Qt::Key_Tab);
@@ -156,25 +158,6 @@ class AppTest : public QObject {
         QVERIFY(w->Button3.focused());
         press(Qt::Key_Tab);
         QVERIFY(w->Button1.focused());
-    }
-
-    // The first paint leads to Ready: silver, buttons shown, START focused,
-    // the timer stopped at 700 ms, the empty well and "YOUR SCORE: 0".
-    void readyAfterFirstPaint()
-    {
-        GameWindow w;
-        w.show();
-        QVERIFY(playMode);
-        QVERIFY(!inGame);
-        QVERIFY(running);
-        QVERIFY(!w->Timer1.enabled());
-        QCOMPARE(w->Timer1.interval(), fallInterval);
-        QCOMPARE(w->color(), clSilver);
-        QVERIFY(w->Button1.visible() && w->Button2.visible() && w->Button3.visible());
-        QVERIFY(w->Button1.focused());
-        QCOMPARE(w->canvas().pixel(100, 500), clBlack);
-        QCOMPARE(w->canvas().pixel(50, 500), clSkyBlue);
-        QCOMPARE(w->canvas().pixel(320, 300), clSilver);
     }
 
     // Through the states: Ready, Playing, Paused, Playing, Over and Playing
@@ -278,6 +261,7 @@ class AppTest : public QObject {
             startGame(w);
             press(Qt::Key_Space);
         } else {
+            w.ready();
             w.show();
         }
         click(w->Button3);
@@ -292,6 +276,7 @@ class AppTest : public QObject {
     {
         {
             GameWindow w;
+            w.ready();
             w.show();
             w->takeFocus();
             press(Qt::Key_Escape);
@@ -369,6 +354,7 @@ class AppTest : public QObject {
     void downOutsideGame()
     {
         GameWindow w;
+        w.ready();
         w.show();
         w->takeFocus();
         press(Qt::Key_Down);
@@ -386,6 +372,7 @@ class AppTest : public QObject {
     void spaceWithoutGame()
     {
         GameWindow w;
+        w.ready();
         w.show();
         w->takeFocus();
         press(Qt::Key_Space);

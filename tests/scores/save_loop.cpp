@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/form.h"
 #include "scores/scores.h"
@@ -16,10 +17,11 @@ int main(int argc, char** argv)
     application.createForm(Form1);
     std::puts("saving");
     std::fflush(stdout);
+    const std::string one = "1", two = "2";
     for (unsigned i = 0;; ++i) {
         for (int k = 1; k <= 5; ++k)
-            bestList[size_t(k)] = i % 2 ? "2" : "1";
-        bestList[7] = "1";
+            bestList[size_t(k)] = i % 2 ? two : one;
+        bestList[7] = one;
         Form1->FormHide(Form1);
     }
 }

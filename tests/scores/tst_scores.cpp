@@ -134,6 +134,8 @@ class ScoresTest : public QObject {
         setUpToolkit();
         setErrorReporter([](const std::string& message) { errors.push_back(message); });
         QVERIFY(QDir::setCurrent(dir_.path()));
+        for (const char* picture : {"stro0.bmp", "stro1.bmp"})
+            QVERIFY(QFile::copy(QString(ASSETS_DIR "/") + picture, picture));
     }
     void init()
     {
@@ -450,6 +452,8 @@ class ScoresTest : public QObject {
             mount("tmpfs", place.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("a small file system needs the right to mount one (root)");
         QVERIFY(QDir::setCurrent(place));
+        for (const char* picture : {"stro0.bmp", "stro1.bmp"})
+            QVERIFY(QFile::copy(QString(ASSETS_DIR "/") + picture, picture));
         const QByteArray old = bytesOf(fiveScores);
         writeFile(old);
         {

@@ -12,6 +12,7 @@
 #include "app/form.h"
 #include "game/removal.h"
 #include "game/state.h"
+#include "intro/intro.h"
 #include "scores/scores.h"
 #include "toolkit/application.h"
 #include "toolkit/test_seam.h"
@@ -24,6 +25,7 @@ class GameWindow {
         resetPlayState();
         resetFlashState();
         resetScoreState();
+        resetIntroState();
         flashCountSource = [] { return std::int64_t(0); }; // no flash waits unless a test asks
         form_ = std::make_unique<TForm1>();
         Form1 = form_.get();

@@ -1,0 +1,27 @@
+#pragma once
+
+// The intro: two diamonds of nine tiles each, one of each picture, rising
+// and crossing on the white window before play mode begins.
+
+#include <memory>
+
+#include "toolkit/bitmap.h"
+
+inline std::unique_ptr<Bitmap> introBmp0; // "stro0.bmp", drifting left
+inline std::unique_ptr<Bitmap> introBmp1; // "stro1.bmp", drifting right
+inline int tileSize;                      // the pitch of the tiles
+inline int tilesX, tilesY;                // loop bounds: 3 x 3 tiles a group
+inline int introOffX, introOffY;          // subtracted from every tile's place
+inline int introTick;                     // sets both groups' height
+inline int introShift;                    // their sideways phase, always equal to introTick
+
+// Milliseconds between the intro's ticks.
+constexpr unsigned introInterval = 2;
+
+// The intro's state as the program starts: no pictures, every number 0.
+inline void resetIntroState()
+{
+    introBmp0.reset();
+    introBmp1.reset();
+    tileSize = tilesX = tilesY = introOffX = introOffY = introTick = introShift = 0;
+}

@@ -1,0 +1,92 @@
+// The game's window, measured while it runs for real: how long the intro
+// takes from its first paint to the switch to play mode, the processor time
+// it takes meanwhile, whether it was started again, and then how long one
+// flash of a removed run lasts. Prints the figures and ends.
+
+#include <chrono>
+#include <cstdio>
+#include <sys/resource.h>
+
+#include <QTimer>
+
+#include "game_window.h"
+
+using Clock = std::chrono::steady_clock;
+
+static double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+static double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// One run of three in row 26, flashed, removed and timed.
+static void flashOnce()
+{
+    setWell({"..1...", "..1...", "..1..."});
+    Form1->col1p();
+    runLen = 3;
+    for (int i = 1; i <= 3; ++i) {
+        runRow[i] = 23 + i;
+        runCol[i] = 4;
+    }
+    runCell = std::string(1, '1');
+    const auto start = Clock::now();
+    Form1->col3p();
+    std::printf("flash: %.0f ms (%.0f passes)\n", seconds(Clock::now() - start) * 1000, flashDelay);
+    std::fflush(stdout);
+}
+
+int main(int argc, char** argv)
+{
+    Application application(argc, argv);
+    application.setTitle("Vornels Dalgorin");
+    application.createForm(Form1);
+
+    Clock::time_point firstPaint{};
+    double processorAtFirstPaint = 0;
+    auto paint = Form1->onPaint;
+    Form1->onPaint = [&, paint](Component* sender) {
+        if (firstPaint == Clock::time_point{}) {
+            firstPaint = Clock::now();
+            processorAtFirstPaint = processorSeconds();
+        }
+        paint(sender);
+    };
+    int restarts = 0, lastTick = 0, ticks = 0;
+    Clock::time_point firstTick{}, lastTickStart{};
+    bool switched = false;
+    auto tick = Form1->Timer1.onTimer;
+    Form1->Timer1.onTimer = [&, tick](Component* sender) {
+        if (!playMode && introTick < lastTick)
+            ++restarts;
+        const auto start = Clock::now();
+        if (ticks++ == 0)
+            firstTick = start;
+        lastTickStart = start;
+        tick(sender);
+        lastTick = introTick;
+        if (playMode && !switched) {
+            switched = true;
+            const auto end = Clock::now();
+            const double length = seconds(start - firstPaint);
+            std::printf("intro: %.3f s from the first paint to the switch, floor %.3f s, ratio %.2f "
+                        "(the first tick after %.1f ms, then one every %.3f ms); the switch itself, with the "
+                        "flash's calibration, %.0f ms; processor %.3f s; restarts %d\n",
+                        length, 458 * 0.002, length / (458 * 0.002), seconds(firstTick - firstPaint) * 1000,
+                        seconds(lastTickStart - firstTick) / (ticks - 1) * 1000, seconds(end - start) * 1000,
+                        processorSeconds() - processorAtFirstPaint, restarts);
+            std::fflush(stdout);
+            QTimer::singleShot(1500, [] {
+                runHandler([] {
+                    flashOnce();
+                    endProgram();
+                });
+            });
+        }
+    };
+    return application.run();
+}
