@@ -35,6 +35,27 @@ void reportError(const std::string& message)
     box.exec();
 }
 
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message)
+{
+    if (errorReporter) {
+        errorReporter(message);
+        return;
+    }
+    // Qt ends the program when it finds no display; an invisible box would
+    // wait for ever.
+    if (!QCoreApplication::instance() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal")
+        return;
+    QMessageBox box(QMessageBox::Critical, toQString(title), toQString(message), QMessageBox::Ok);
+    box.exec();
+}
+
 void runHandler(const std::function<void()>& handler)
 {
     if (!handler || (theForm && theForm->ended()))
@@ -83,10 +104,7 @@ Application::~Application()
     app_.reset();
 }
 
-void Application::setName(const std::string& name)
-{
-    QApplication::setApplicationName(toQString(name));
-}
+void Application::setName(const std::string& name) { QApplication::setApplicationName(toQString(name)); }
 
 void Application::setTitle(const std::string& text)
 {
