@@ -1,6 +1,7 @@
 // Draws the program's pictures: the window icon, the two intro tiles and the
 // icon in the sizes of the desktop's icon theme.
-// Run from the repository's top folder: build/make_assets assets
+// Run from the repository's top folder, after `cmake --build --preset release
+// --target make_assets`: QT_QPA_PLATFORM=offscreen build/release/make_assets assets
 
 #include <utility>
 #include <vector>
