@@ -104,7 +104,10 @@ Application::~Application()
     app_.reset();
 }
 
-void Application::setName(const std::string& name) { QApplication::setApplicationName(toQString(name)); }
+void Application::setName(const std::string& name)
+{
+    QApplication::setApplicationName(toQString(name));
+}
 
 void Application::setTitle(const std::string& text)
 {

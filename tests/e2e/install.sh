@@ -26,10 +26,12 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$(identify -format %wx%h "$icon")" = "${size}x$size" ] || fail "the $size px icon is not $size px"
 done
 
-step "the menu entry and the software centre's description are valid"
+step "the menu entry, the software centre's description and the manual page are valid"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
     fail "appstreamcli validate: $(cat "$work/appstream.log")"
+warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/vornels.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page: $warnings"
 grep -qx "Exec=vornels" "$prefix/share/applications/$id.desktop" || fail "the entry does not run vornels"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the entry does not name the icon"
 
