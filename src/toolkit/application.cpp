@@ -51,6 +51,27 @@ void reportErrorAndGoOn(const std::string& message)
         laterErrors.push_back(message);
 }
 
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message)
+{
+    if (errorReporter) {
+        errorReporter(message);
+        return;
+    }
+    // Qt ends the program when it finds no display; an invisible box would
+    // wait for ever.
+    if (!QCoreApplication::instance() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal")
+        return;
+    QMessageBox box(QMessageBox::Critical, toQString(title), toQString(message), QMessageBox::Ok);
+    box.exec();
+}
+
 void runHandler(const std::function<void()>& handler)
 {
     if (!handler || (theForm && theForm->ended()))

@@ -33,6 +33,11 @@ void reportErrorAndGoOn(const std::string& message);
 
 const std::string& applicationTitle();
 
+// Shows one error box for a program that ends before any window exists,
+// with its own event loop; the replaced box of setErrorReporter is used when
+// set. Without a window system to show it on, it shows nothing.
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message);
+
 // What the toolkit needs of Qt before a window is made: the design's font
 // names mapped to installed faces. Application calls it; so do tests.
 void setUpToolkit();

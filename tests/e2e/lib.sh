@@ -11,7 +11,7 @@ cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
+    [ -n "${KEEP_SHOTS:-}" ] && { cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null || true; }
     rm -rf "$work"
 }
 trap cleanup EXIT

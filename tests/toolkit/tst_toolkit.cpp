@@ -279,6 +279,25 @@ class ToolkitTest : public QObject {
         setErrorReporter(nullptr);
     }
 
+    // An error told before any window exists shows no box where nobody can
+    // see or answer it, as on the offscreen platform, so the program ends.
+    void errorBeforeStartWaitsForNoOneOffscreen()
+    {
+        bool shown = false;
+        QTimer::singleShot(200, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = true;
+                box->close();
+            }
+        });
+        int argc = 1;
+        char name[] = "tst_toolkit";
+        char* argv[] = {name, nullptr};
+        reportErrorBeforeStart(argc, argv, "Title", "cannot start");
+        QTest::qWait(300);
+        QVERIFY(!shown);
+    }
+
     // The immediate end leaves the handler, runs the hide handler once and
     // handles nothing more; closing the window afterwards adds nothing.
     void immediateEnd()

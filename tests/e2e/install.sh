@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The game as a player installs it: `cmake --install` into a fresh prefix,
+# the files a desktop needs, and the command `vornels` started from the
+# PATH under Xvfb with a fresh home, which runs the game in the player's
+# own folder, keeps the player's settings file and takes newer pictures.
+# Usage: install.sh <vornels binary> <assets folder> <cmake> <build folder>
+set -euo pipefail
+
+game=$(realpath "$1") assets=$(realpath "$2") cmake=$3 build=$(realpath "$4")
+. "$(dirname "$0")/lib.sh"
+prefix=$work/prefix
+id=org.vornels.Vornels
+
+step "cmake --install puts the game under the prefix"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed"
+for file in bin/vornels libexec/vornels/vornels share/vornels/stro0.bmp share/vornels/stro1.bmp \
+    share/vornels/VORNEL.TXT share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+    share/icons/hicolor/scalable/apps/$id.svg share/man/man6/vornels.6.gz share/doc/vornels/copyright; do
+    [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+[ -x "$prefix/bin/vornels" ] || fail "the command is not executable"
+cmp -s "$prefix/libexec/vornels/vornels" "$game" || fail "the installed game is not the one built"
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ -f "$icon" ] || fail "no icon of $size px"
+    [ "$(identify -format %wx%h "$icon")" = "${size}x$size" ] || fail "the $size px icon is not $size px"
+done
+
+step "the menu entry, the software centre's description and the manual page are valid"
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
+    fail "appstreamcli validate: $(cat "$work/appstream.log")"
+warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/vornels.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page: $warnings"
+grep -qx "Exec=vornels" "$prefix/share/applications/$id.desktop" || fail "the entry does not run vornels"
+grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the entry does not name the icon"
+
+start_display
+start_window_manager
+export HOME=$work/home PATH=$prefix/bin:$PATH
+unset XDG_DATA_HOME
+mkdir -p "$HOME" "$work/run"
+player=$HOME/.local/share/vornels
+
+# The lines of a settings file that hold the five best scores.
+scores() { sed -n '3,7p' "$1" | tr -d '\r' | paste -sd' '; }
+
+# run_launcher: `vornels` from the PATH; the game must run in the player's
+# folder. Leaves it running.
+run_launcher() {
+    launch vornels
+    [ "$(readlink "/proc/$game_pid/exe")" = "$prefix/libexec/vornels/vornels" ] ||
+        fail "the running program is $(readlink "/proc/$game_pid/exe")"
+    [ "$(readlink "/proc/$game_pid/cwd")" = "$player" ] || fail "the game runs in $(readlink "/proc/$game_pid/cwd")"
+}
+
+# end_with_esc: with no game running, Esc ends the program.
+end_with_esc() {
+    sleep 1 # the window's first paints
+    xdotool windowactivate --sync "$window" key Escape
+    expect_end "after Esc"
+}
+
+step "the first start makes the player's folder"
+[ ! -e "$player" ] || fail "the player's folder is there before the first start"
+run_launcher
+for file in VORNEL.TXT stro0.bmp stro1.bmp; do
+    cmp -s "$player/$file" "$prefix/share/vornels/$file" || fail "$file is not the installed one"
+done
+[ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "vornels", "vornels"' ] ||
+    fail "the menu entry's StartupWMClass does not match $(xprop -id "$window" WM_CLASS)"
+shoot first
+end_with_esc
+[ -f "$player/VORNEL.TXT" ] || fail "the settings file is gone after the first run"
+[ "$(scores "$player/VORNEL.TXT")" = "$(scores "$assets/VORNEL.TXT")" ] || fail "the first run lost the scores"
+
+step "a later start keeps the player's file and takes the newer pictures"
+printf '713\r\n51\r\n500\r\n400\r\n300\r\n200\r\n100\r\n50\r\n2\r\n\r\n' >"$player/VORNEL.TXT"
+cp "$player/VORNEL.TXT" "$work/own.txt"
+rm "$player/stro0.bmp"
+cp "$prefix/share/vornels/stro0.bmp" "$prefix/share/vornels/stro1.bmp" # a newer install's picture
+run_launcher
+cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file was replaced"
+for file in stro0.bmp stro1.bmp; do
+    cmp -s "$player/$file" "$prefix/share/vornels/$file" || fail "$file is not the newly installed one"
+done
+end_with_esc
+[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 100" ] || fail "the player's scores are lost"
+
+step "a folder that cannot be made is told on standard error and in a dialog"
+touch "$work/blocker"
+export XDG_DATA_HOME=$work/blocker/share
+message="cannot create the folder $XDG_DATA_HOME/vornels for the best scores: Not a directory"
+launch vornels # the dialog has the game's title
+sleep 0.5
+shoot dialog
+[ "$(readlink "/proc/$game_pid/exe")" = "$prefix/bin/vornels" ] || fail "the game started all the same"
+grep -qF "$message" "$work/game.log" || fail "no message on standard error"
+xdotool windowactivate --sync "$window" key Return
+status=0
+timeout 10 tail --pid="$game_pid" -f /dev/null || fail "the launcher did not end after the dialog"
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" = 1 ] || fail "the launcher's exit status is $status"
+status=0
+env -u DISPLAY timeout 10 vornels 2>"$work/nodisplay.log" || status=$?
+[ "$status" = 1 ] || fail "without a display the exit status is $status"
+grep -qF "$message" "$work/nodisplay.log" || fail "no message on standard error without a display"
+echo "PASS"
