@@ -6,6 +6,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
+#include "toolkit/screen.h"
 
 static Form* theForm = nullptr;
 static int handlerDepth = 0;
@@ -75,6 +76,7 @@ void setUpToolkit()
 Application::Application(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv))
 {
     setUpToolkit();
+    fitWindowsToScreen();
 }
 
 Application::~Application()
@@ -83,10 +85,7 @@ Application::~Application()
     app_.reset();
 }
 
-void Application::setName(const std::string& name)
-{
-    QApplication::setApplicationName(toQString(name));
-}
+void Application::setName(const std::string& name) { QApplication::setApplicationName(toQString(name)); }
 
 void Application::setTitle(const std::string& text)
 {
