@@ -270,9 +270,10 @@ void Canvas::fill(const QRegion& region, TColor color)
               int(std::ceil((box.right() + 1) / s.scale)), int(std::ceil((box.bottom() + 1) / s.scale)));
 }
 
-// The painter clips in image pixels from here on; the rows written
-// directly get the same image pixels: a single rectangle has its edges
-// rounded, a region of several is mapped whole (as QPainter does).
+// A repaint's region, in the window's pixels: the painter takes it without
+// the design scale, and the rows written directly are clipped to the image
+// pixels QPainter's clip covers (a single rectangle has its edges rounded,
+// a region of several is mapped as a whole).
 void Canvas::clipTo(const QRegion& region)
 {
     Surface& s = *surface_;
