@@ -1,5 +1,6 @@
-// What the rules cost a tick: drawing the well, an ordinary fall, a landing
-// that removes nothing, and the longest chain reaction we found.
+// What the rules cost a tick: drawing the well (also at higher pixel
+// ratios), an ordinary fall, a landing that removes nothing, and the longest
+// chain reaction we found.
 // Figures only; nothing here is asserted.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include "game/removal.h"
 #include "game/state.h"
 #include "toolkit/application.h"
+#include "toolkit/test_seam.h"
 
 // A jewel for every place whose neighbours in all four directions differ
 // from it, so that no line holds even two equal jewels in a row.
@@ -33,6 +35,19 @@ static void BM_col1p(benchmark::State& state)
         Form1->col1p();
 }
 BENCHMARK(BM_col1p);
+
+// The same on a screen of a higher density: the argument is the pixel
+// ratio in hundredths (at 2 the well has four times the pixels).
+static void BM_col1pAtRatio(benchmark::State& state)
+{
+    Canvas& canvas = Form1->canvas();
+    TestSeam::resize(canvas, 526, 900, double(state.range(0)) / 100, 1);
+    stackFrom(14);
+    for (auto _ : state)
+        Form1->col1p();
+    TestSeam::resize(canvas, 526, 900, 1, 1);
+}
+BENCHMARK(BM_col1pAtRatio)->Arg(150)->Arg(200);
 
 // A trio falling through open space: one drawing, a write, one row of fall.
 static void BM_fallingTick(benchmark::State& state)

@@ -12,6 +12,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
+#include "toolkit/screen.h"
 
 static Form* theForm = nullptr;
 static int handlerDepth = 0;
@@ -152,6 +153,7 @@ Application::Application(int& argc, char** argv) : app_(std::make_unique<QApplic
 {
     setUpToolkit();
     endOnTerminationSignals();
+    fitWindowsToScreen();
 }
 
 Application::~Application()

@@ -47,18 +47,22 @@ class Canvas {
 
   private:
     // The window that owns the canvas shows it and fills what the window
-    // system asks to repaint.
+    // system asks to repaint. Those requests come in the window's pixels;
+    // the drawing operations above take design pixels, which the window's
+    // scale (below 1 when the window was shrunk to fit its screen) maps to them.
     friend class Form;
     friend class FormWidget;
     friend struct TestSeam;
 
     const QImage& image() const;
-    void resize(int width, int height, double pixelRatio); // keeps what fits
+    // Window pixels, the image's pixel ratio, design-to-window scale; keeps what fits.
+    void resize(int width, int height, double pixelRatio, double scale);
     void fill(const QRegion& region, TColor color);
     void clipTo(const QRegion& region);
     void unclip();
     bool dirty() const { return dirtyRight_ > dirtyLeft_; }
-    // The bounding box of everything drawn since the last call, then forgets it.
+    // The bounding box in window pixels of everything drawn since the last
+    // call, then forgets it.
     void takeDirty(int& left, int& top, int& right, int& bottom);
 
     struct Surface;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"
@@ -33,14 +34,14 @@ Label::~Label() { delete widget_; }
 
 void Label::setBounds(int left, int top, int width, int height)
 {
-    widget_->setGeometry(left, top, width, height);
+    widget_->setGeometry(owner_.toWindow(left, top, width, height));
 }
 
 void Label::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
 
 void Label::setFont(const Font& font)
 {
-    widget_->setFont(toQFont(font));
+    widget_->setFont(toQFont(font, owner_.scale()));
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::WindowText, toQColor(font.color));
     widget_->setPalette(palette);
@@ -51,8 +52,7 @@ void Label::setVisible(bool visible)
     if (visible == widget_->isVisibleTo(owner_.widget()))
         return;
     widget_->setVisible(visible);
-    const QRect place = widget_->geometry();
-    owner_.invalidate(place.x(), place.y(), place.width(), place.height());
+    owner_.invalidate(QRegion(widget_->geometry()));
 }
 
 bool Label::visible() const { return widget_->isVisibleTo(owner_.widget()); }
@@ -136,7 +136,7 @@ Button::~Button() { delete widget_; }
 
 void Button::setBounds(int left, int top, int width, int height)
 {
-    widget_->setGeometry(left, top, width, height);
+    widget_->setGeometry(owner_.toWindow(left, top, width, height));
 }
 
 void Button::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
@@ -145,7 +145,7 @@ std::string Button::caption() const { return widget_->text().toStdString(); }
 
 void Button::setFont(const Font& font)
 {
-    widget_->setFont(toQFont(font));
+    widget_->setFont(toQFont(font, owner_.scale()));
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::ButtonText, toQColor(font.color));
     widget_->setPalette(palette);
@@ -174,8 +174,7 @@ void Button::setVisible(bool visible)
         releaseFocus();
     widget_->setVisible(visible);
     if (!visible) {
-        const QRect place = widget_->geometry();
-        owner_.invalidate(place.x(), place.y(), place.width(), place.height());
+        owner_.invalidate(QRegion(widget_->geometry()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -12,6 +14,7 @@
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/qt_bridge.h"
+#include "toolkit/screen.h"
 
 // The posted event that carries out a window-system repaint request. It has
 // low priority, as paints do: the events queued before it go first.
@@ -143,11 +146,12 @@ void Form::setTop(int top) { widget_->move(widget_->x(), top); }
 
 void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
 {
-    outerWidth_ = outerWidth;
-    outerHeight_ = outerHeight;
+    scale_ = scaleToFit(outerWidth, outerHeight);
+    outerWidth_ = qRound(outerWidth * scale_);
+    outerHeight_ = qRound(outerHeight * scale_);
     widget_->move(left, top);
-    widget_->resize(outerWidth, outerHeight); // until the frame is known
-    fitCanvas();                              // a hidden window gets its resize event only when shown
+    widget_->resize(outerWidth_, outerHeight_); // until the frame is known
+    fitCanvas();                                // a hidden window gets its resize event only when shown
     fitOuterSize();
 }
 
@@ -166,7 +170,15 @@ void Form::fitCanvas()
 {
     const QSize size = canvas_.image().deviceIndependentSize().toSize();
     canvas_.resize(std::max(widget_->width(), size.width()), std::max(widget_->height(), size.height()),
-                   widget_->devicePixelRatioF());
+                   widget_->devicePixelRatioF(), scale_);
+}
+
+// Edges rounded as the canvas rounds them, so that a control lands where
+// the canvas would draw the same rectangle.
+QRect Form::toWindow(int left, int top, int width, int height) const
+{
+    const int x = qRound(left * scale_), y = qRound(top * scale_);
+    return QRect(x, y, qRound((left + width) * scale_) - x, qRound((top + height) * scale_) - y);
 }
 
 // The window manager's frame is known only once the window is on the screen;
@@ -183,6 +195,20 @@ void Form::fitOuterSize()
     appliedFrameWidth_ = frameWidth;
     appliedFrameHeight_ = frameHeight;
     widget_->resize(outerWidth_ - frameWidth, outerHeight_ - frameHeight);
+    keepOnScreen();
+}
+
+// A window shrunk to fit its screen is also kept on it, frame included
+// once the frame is known.
+void Form::keepOnScreen()
+{
+    if (scale_ >= 1)
+        return;
+    const QRect frame = widget_->frameGeometry();
+    int left = frame.x(), top = frame.y();
+    keepInRoom(left, top, outerWidth_, outerHeight_);
+    if (left != frame.x() || top != frame.y())
+        widget_->move(left, top);
 }
 
 void Form::setColor(TColor color)
@@ -205,7 +231,7 @@ void Form::setBackgroundBrushColor(TColor color)
 
 void Form::setCaption(const std::string& caption) { widget_->setWindowTitle(toQString(caption)); }
 
-void Form::setFont(const Font& font) { widget_->setFont(toQFont(font)); }
+void Form::setFont(const Font& font) { widget_->setFont(toQFont(font, scale_)); }
 
 void Form::setIcon(const std::string& resource) { widget_->setWindowIcon(QIcon(toQString(resource))); }
 
@@ -219,6 +245,7 @@ void Form::show()
 {
     if (ended_)
         return;
+    keepOnScreen();
     widget_->show();
     fitOuterSize();
     widget_->activateWindow(); // without a window manager nothing else would
@@ -243,7 +270,12 @@ void Form::end()
 
 void Form::invalidate() { invalidate(QRegion(QRect(QPoint(0, 0), widget_->size()))); }
 
-void Form::invalidate(int x, int y, int width, int height) { invalidate(QRegion(x, y, width, height)); }
+void Form::invalidate(int x, int y, int width, int height)
+{
+    const int left = int(std::floor(x * scale_)), top = int(std::floor(y * scale_));
+    invalidate(QRegion(left, top, int(std::ceil((x + width) * scale_)) - left,
+                       int(std::ceil((y + height) * scale_)) - top));
+}
 
 void Form::invalidate(const QRegion& region)
 {

@@ -12,6 +12,7 @@
 
 class Button;
 class Label;
+class QRect;
 class QRegion;
 class QWidget;
 class FormWidget;
@@ -35,7 +36,9 @@ class Form : public Component {
     int top() const;
     void setLeft(int left);
     void setTop(int top);
-    // Position and the outer size, frame and caption bar included.
+    // Position and the outer size, frame and caption bar included. A window
+    // larger than its screen is scaled down to fit (toolkit/screen.h), its
+    // contents with it: set the bounds before placing the controls.
     void setBounds(int left, int top, int outerWidth, int outerHeight);
     // Whether any part of the window at its position lies on a screen.
     bool onAnyScreen() const;
@@ -90,8 +93,12 @@ class Form : public Component {
     friend void reportError(const std::string& message);
 
     QWidget* widget() const;
-    void invalidate(const QRegion& region);
+    // Design pixels to the window's: 1, or below 1 for a window shrunk to fit.
+    double scale() const { return scale_; }
+    QRect toWindow(int left, int top, int width, int height) const;
+    void invalidate(const QRegion& region); // in the window's pixels
     void fitOuterSize();
+    void keepOnScreen();
     void fitCanvas();
 
     Canvas canvas_;
@@ -99,6 +106,7 @@ class Form : public Component {
     std::unique_ptr<QWidget> widgetOwner_;
     std::unique_ptr<QRegion> invalid_;
     std::vector<Button*> buttons_;
+    double scale_ = 1;
     TColor color_ = clWhite;
     TColor backgroundBrush_ = clWhite;
     int outerWidth_ = 0, outerHeight_ = 0;

@@ -2,6 +2,8 @@
 
 // Conversions between the toolkit's plain values and Qt's; toolkit-internal.
 
+#include <algorithm>
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -19,10 +21,11 @@ inline QString toQString(const std::string& text) { return QString::fromStdStrin
 // the font is given in those pixels and scales with the rest of the window.
 inline int pixelsFromPoints(int points) { return (points * 96 + 36) / 72; }
 
-inline QFont toQFont(const Font& font)
+// At a scale below 1 (a window shrunk to fit its screen) the font shrinks with it.
+inline QFont toQFont(const Font& font, double scale = 1)
 {
     QFont f(toQString(font.name));
-    f.setPixelSize(pixelsFromPoints(font.size));
+    f.setPixelSize(std::max(1, qRound(pixelsFromPoints(font.size) * scale)));
     f.setBold(hasStyle(font.style, FontStyle::Bold));
     f.setItalic(hasStyle(font.style, FontStyle::Italic));
     return f;

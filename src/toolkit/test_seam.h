@@ -4,6 +4,8 @@
 // as the window system would or look at what Qt holds. Only tests include
 // this; the game speaks the toolkit's own words.
 
+#include "toolkit/colors.h"
+
 class Button;
 class Canvas;
 class Form;
@@ -12,6 +14,7 @@ class Timer;
 class QImage;
 class QLabel;
 class QPushButton;
+class QRegion;
 class QTimer;
 class QWidget;
 
@@ -21,4 +24,11 @@ struct TestSeam {
     static QLabel* widget(const Label& label);
     static QTimer* timer(const Timer& timer);
     static const QImage& image(const Canvas& canvas);
+    // The canvas as a window of this size in its own pixels would have it on
+    // a screen of this pixel ratio, shrunk by scale; and a repaint's clip
+    // and fill, in the window's pixels.
+    static void resize(Canvas& canvas, int width, int height, double pixelRatio, double scale);
+    static void clipTo(Canvas& canvas, const QRegion& region);
+    static void fill(Canvas& canvas, const QRegion& region, TColor color);
+    static void unclip(Canvas& canvas);
 };

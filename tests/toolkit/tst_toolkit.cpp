@@ -3,7 +3,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +17,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/convert.h"
 #include "toolkit/form.h"
+#include "toolkit/qt_bridge.h"
+#include "toolkit/screen.h"
 #include "toolkit/test_seam.h"
 #include "toolkit/timer.h"
 
@@ -55,6 +61,50 @@ struct Window {
     }
     QWidget* focus() const { return TestSeam::widget(form)->focusWidget(); }
 };
+
+// A screen room for one test; none again afterwards.
+struct ScreenRoom {
+    ScreenRoom(int width, int height, double pixelRatio = 1)
+    {
+        if (width > 0)
+            setScreenRoom(0, 0, width, height, pixelRatio);
+    }
+    ~ScreenRoom() { clearScreenRoom(); }
+};
+
+// Rectangles in design pixels that meet the canvas's edge cases: a grid of
+// 32-pixel cells sharing edges, rectangles too thin for a fill, one off
+// the top-left, one past the bottom-right, overlaps.
+struct Rect {
+    int x1, y1, x2, y2;
+    TColor fill;
+};
+static const Rect testRects[] = {
+    {10, 5, 42, 37, clTeal},    {42, 5, 74, 37, clNavy},   {10, 37, 42, 69, clSkyBlue},
+    {42, 37, 74, 69, clGray},   {80, 3, 81, 4, clRed},     {83, 3, 85, 12, clRed},
+    {87, 3, 90, 6, clLime},     {-5, -7, 6, 4, clPurple},  {100, 70, 140, 110, clAqua},
+    {60, 50, 96, 80, clMaroon}, {93, 20, 94, 60, clGreen}, {5, 75, 7, 77, clYellow},
+};
+
+// The first pixel where two images differ, or "" when they are equal.
+static QString firstDifference(const QImage& got, const QImage& want)
+{
+    if (got.size() != want.size())
+        return QString("size %1x%2, not %3x%4")
+            .arg(got.width())
+            .arg(got.height())
+            .arg(want.width())
+            .arg(want.height());
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y))
+                return QString("pixel (%1, %2) is %3, not %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got.pixel(x, y), 8, 16)
+                    .arg(want.pixel(x, y), 8, 16);
+    return QString();
+}
 
 class ToolkitTest : public QObject {
     Q_OBJECT
@@ -116,6 +166,181 @@ class ToolkitTest : public QObject {
         QCOMPARE(canvas.brushColor(), clTeal);
     }
 
+    // At any pixel ratio of 1 or more a rectangle has exactly the pixels of
+    // QPainter's two fills (the black square, then the brush inside), and a
+    // repaint's fill and clip cover exactly what QPainter's would.
+    void rectanglesAsPainterDrawsThem_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QRegion>("clip");
+        const QRegion whole(0, 0, 120, 90);
+        const QRegion one(7, 9, 61, 45);
+        const QRegion three = QRegion(3, 5, 37, 41) + QRegion(50, 13, 61, 57) + QRegion(20, 71, 101, 13);
+        for (double ratio : {1.0, 1.25, 1.5, 2.0, 3.0})
+            for (const auto& [name, clip] :
+                 {std::pair{"whole", whole}, {"one rect", one}, {"three rects", three}})
+                QTest::addRow("%g, %s", ratio, name) << ratio << 1.0 << clip;
+        QTest::newRow("2, shrunk by 27/32, three rects") << 2.0 << 27.0 / 32 << three;
+    }
+    void rectanglesAsPainterDrawsThem()
+    {
+        QFETCH(double, ratio);
+        QFETCH(double, scale);
+        QFETCH(QRegion, clip);
+        Form form;
+        Canvas& canvas = form.canvas();
+        TestSeam::resize(canvas, 120, 90, ratio, scale);
+        TestSeam::fill(canvas, QRegion(0, 0, 120, 90), clWhite);
+        TestSeam::clipTo(canvas, clip);
+        TestSeam::fill(canvas, clip, clSilver);
+        for (const Rect& r : testRects) {
+            canvas.setBrushColor(r.fill);
+            canvas.Rectangle(r.x1, r.y1, r.x2, r.y2);
+        }
+        TestSeam::unclip(canvas);
+
+        QImage want(TestSeam::image(canvas).size(), QImage::Format_RGB32);
+        want.setDevicePixelRatio(ratio);
+        want.fill(Qt::white);
+        QPainter p(&want);
+        p.setClipRegion(clip);
+        for (const QRect& r : clip)
+            p.fillRect(r, toQColor(clSilver));
+        p.scale(scale, scale);
+        for (const Rect& r : testRects) {
+            p.fillRect(QRect(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1), Qt::black);
+            if (r.x2 - r.x1 > 2 && r.y2 - r.y1 > 2)
+                p.fillRect(QRect(r.x1 + 1, r.y1 + 1, r.x2 - r.x1 - 2, r.y2 - r.y1 - 2), toQColor(r.fill));
+        }
+        p.end();
+        const QString difference = firstDifference(TestSeam::image(canvas), want);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Below a ratio of 1 no outline is rounded away: every side of every
+    // cell keeps one black image pixel around a fill of the brush alone, and
+    // at the 1/32 steps of a shrunk window all 32-pixel cells are the same size.
+    void shrunkCellsKeepTheirOutlines_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("27/32") << 27.0 / 32;
+        QTest::newRow("21/32") << 21.0 / 32;
+        QTest::newRow("0.8 (between steps)") << 0.8;
+    }
+    void shrunkCellsKeepTheirOutlines()
+    {
+        QFETCH(double, scale);
+        Form form;
+        Canvas& canvas = form.canvas();
+        TestSeam::resize(canvas, 300, 200, 1, scale);
+        const TColor fills[] = {clTeal, clSkyBlue, clNavy};
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 8; ++c) {
+                canvas.setBrushColor(fills[(r + c) % 3]);
+                canvas.Rectangle(32 * c + 10, 32 * r + 5, 32 * c + 42, 32 * r + 37);
+            }
+        const QImage& image = TestSeam::image(canvas);
+        const quint32 black = 0xFF000000u;
+        QSet<int> sizes;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 8; ++c) {
+                const int left = qRound((32 * c + 10) * scale), right = qRound((32 * c + 42) * scale);
+                const int top = qRound((32 * r + 5) * scale), bottom = qRound((32 * r + 37) * scale);
+                const quint32 fill = toQColor(fills[(r + c) % 3]).rgb();
+                const QString cell = QString("cell %1,%2").arg(r).arg(c);
+                sizes << right - left << bottom - top;
+                for (int i = 0; i < right - left; ++i) {
+                    QVERIFY2(image.pixel(left + i, top) == black, qPrintable(cell));
+                    QVERIFY2(image.pixel(left + i, bottom - 1) == black, qPrintable(cell));
+                }
+                for (int j = 0; j < bottom - top; ++j) {
+                    QVERIFY2(image.pixel(left, top + j) == black, qPrintable(cell));
+                    QVERIFY2(image.pixel(right - 1, top + j) == black, qPrintable(cell));
+                }
+                for (int j = 1; j < bottom - top - 1; ++j)
+                    for (int i = 1; i < right - left - 1; ++i)
+                        QVERIFY2(image.pixel(left + i, top + j) == fill, qPrintable(cell));
+            }
+        if (qFuzzyCompare(scale * 32, std::round(scale * 32)))
+            QCOMPARE(sizes, QSet<int>{qRound(scale * 32)});
+    }
+
+    // A window larger than the room the screen gives it is scaled down in
+    // steps of 1/32 of an image pixel to fit, its controls and their fonts
+    // and its canvas with it, and is shown inside the room; one that fits
+    // keeps its size and its place.
+    void windowShrinksToFitScreen_data()
+    {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<double>("pixelRatio");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPoint>("shownAt");
+        QTest::newRow("no room") << QSize() << 1.0 << 1.0 << QPoint(713, 51);
+        QTest::newRow("fits") << QSize(1280, 1024) << 1.0 << 1.0 << QPoint(713, 51);
+        QTest::newRow("just fits") << QSize(526, 900) << 1.0 << 1.0 << QPoint(713, 51);
+        QTest::newRow("1366x768") << QSize(1366, 768) << 1.0 << 27.0 / 32 << QPoint(713, 9);
+        QTest::newRow("1366x768 at 1.5") << QSize(1366, 768) << 1.5 << 40.0 / 48 << QPoint(713, 18);
+        QTest::newRow("narrow") << QSize(400, 1000) << 1.0 << 24.0 / 32 << QPoint(5, 51);
+    }
+    void windowShrinksToFitScreen()
+    {
+        QFETCH(QSize, room);
+        QFETCH(double, pixelRatio);
+        QFETCH(double, scale);
+        QFETCH(QPoint, shownAt);
+        ScreenRoom screen(room.width(), room.height(), pixelRatio);
+        QCOMPARE(scaleToFit(526, 900), scale);
+        Form form;
+        form.setBounds(713, 51, 526, 900);
+        Label label(form);
+        label.setBounds(328, 40, 159, 42);
+        label.setFont({"Lucida Sans", 28, FontStyle::Bold, clWindowText});
+        Button button(form);
+        button.setBounds(336, 224, 153, 41);
+        button.setFont({"Arial Black", 18, FontStyle::Bold, clWindowText});
+        QWidget* window = TestSeam::widget(form);
+        QCOMPARE(window->size(), QSize(qRound(526 * scale), qRound(900 * scale)));
+        const auto scaled = [&](int x, int y, int w, int h) {
+            return QRect(QPoint(qRound(x * scale), qRound(y * scale)),
+                         QPoint(qRound((x + w) * scale) - 1, qRound((y + h) * scale) - 1));
+        };
+        QCOMPARE(TestSeam::widget(label)->geometry(), scaled(328, 40, 159, 42));
+        QCOMPARE(TestSeam::widget(button)->geometry(), scaled(336, 224, 153, 41));
+        QCOMPARE(TestSeam::widget(label)->font().pixelSize(), qRound(37 * scale));
+        QCOMPARE(TestSeam::widget(button)->font().pixelSize(), qRound(24 * scale));
+
+        Canvas& canvas = form.canvas();
+        canvas.setBrushColor(clTeal);
+        canvas.Rectangle(42, 800, 74, 832);
+        QCOMPARE(TestSeam::image(canvas).deviceIndependentSize().toSize(), window->size());
+        QCOMPARE(canvas.pixel(60, 815), clTeal);
+        QCOMPARE(QColor(TestSeam::image(canvas).pixel(int(60 * scale), int(815 * scale))), toQColor(clTeal));
+        QCOMPARE(canvas.pixel(80, 815), clWhite);
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->frameGeometry().topLeft(), shownAt);
+    }
+
+    // The room comes from the primary screen, unless the player set Qt's
+    // scale factor: then the window keeps the size the player asked for.
+    void playersScaleFactorIsHonoured()
+    {
+        const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
+        qputenv("QT_SCALE_FACTOR", "1");
+        fitWindowsToScreen();
+        QCOMPARE(scaleToFit(5000, 5000), 1.0);
+        qunsetenv("QT_SCALE_FACTOR");
+        fitWindowsToScreen();
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        QVERIFY(scaleToFit(screen.width() * 2, screen.height()) < 1);
+        QCOMPARE(scaleToFit(screen.width(), screen.height()), 1.0);
+        clearScreenRoom();
+        if (!saved.isNull())
+            qputenv("QT_SCALE_FACTOR", saved);
+    }
+
     // TextOut fills the whole cell of its text with the brush.
     void textOutIsOpaque()
     {
@@ -137,9 +362,18 @@ class ToolkitTest : public QObject {
 
     // The program's own drawing is only shown; a window-system repaint fills
     // the invalidated part with the background brush and runs onPaint,
-    // whose drawing lands inside that part only.
+    // whose drawing lands inside that part only; in a window shrunk to fit
+    // its screen too, where the part is given in design pixels.
+    void twoKindsOfPaint_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("full size") << 0;
+        QTest::newRow("shrunk to fit") << 200;
+    }
     void twoKindsOfPaint()
     {
+        QFETCH(int, room);
+        ScreenRoom screen(room, room);
         Window w;
         w.paints = 0;
         Canvas& canvas = w.form.canvas();

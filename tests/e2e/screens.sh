@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The real window on screens of other sizes and densities: shrunk to fit a
+# 1366 x 768 laptop screen, at the size the player asked for with Qt's own
+# scale factor, and crisp at device pixel ratios 2 and 1.5.
+# Usage: screens.sh <vornels binary> <assets folder>
+set -euo pipefail
+
+game=$(realpath "$1") assets=$(realpath "$2")
+. "$(dirname "$0")/lib.sh"
+
+# open <screen> [VAR=value...]: a display of that size with a window
+# manager, and the program started in it with that environment.
+open() {
+    local screen=$1
+    shift
+    stop
+    start_display "$screen"
+    start_window_manager
+    fresh_run_dir
+    (cd "$work/run" && exec env "$@" "$game") >"$work/game.log" 2>&1 &
+    game_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null | head -n1) || true
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window appeared"
+    sleep 1.5 # the first paints, the switch to play mode, a move onto the screen
+    find_origin
+    client_w=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+    client_h=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
+    read -r frame_l frame_r frame_t frame_b < <(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')
+}
+
+stop() {
+    [ -n "$game_pid" ] && { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
+    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
+    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+    game_pid="" wm_pid="" xvfb_pid=""
+}
+
+# runs shot x y w h: the colours of a row or column of client pixels, as
+# "count*colour" runs, e.g. "2*000000 60*A6CAF0".
+runs() {
+    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage txt:- |
+        awk 'NR > 1 {print substr($3, 2)}' | uniq -c | awk '{printf "%s%d*%s", sep, $1, $2; sep = " "}'
+}
+expect_runs() { # shot x y w h runs what
+    local got
+    got=$(runs "$1" "$2" "$3" "$4" "$5")
+    [ "$got" = "$6" ] || fail "$7: got '$got', not '$6'"
+}
+
+# colours shot x y w h: how many different colours the client rectangle has.
+colours() {
+    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage -unique-colors \
+        -format "%w" info:
+}
+
+# doubled shot x y w h: how many pixels of the rectangle differ from it
+# sampled down to half and back up; 0 means every 2 x 2 block is one colour,
+# a picture drawn at half the resolution and scaled up.
+doubled() {
+    local crop="$4x$5+$(($2 + origin_x))+$(($3 + origin_y))"
+    "$convert" "$work/$1.png" -crop "$crop" +repage "$work/crop.png"
+    "$convert" "$work/crop.png" -sample 50% -sample 200% "$work/resampled.png"
+    compare -metric AE "$work/crop.png" "$work/resampled.png" null: 2>&1 || true
+}
+
+# expect_trio shot x y h fill between: down the trio's column, black above
+# it (no trail of its earlier places), its three cells with fills of that
+# size and outlines of that size between them, black below.
+expect_trio() {
+    local got jewel='[0-9A-F]{6}'
+    got=$(runs "$1" "$2" "$3" 1 "$4")
+    [[ "$got" =~ ^[0-9]+\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ [0-9]+\*$black$ ]] ||
+        fail "the falling trio's column in $1 is '$got'"
+}
+
+# The whole window, frame included, lies on a screen of this size.
+expect_on_screen() {
+    local left=$((origin_x - frame_l)) top=$((origin_y - frame_t))
+    local right=$((origin_x + client_w + frame_r)) bottom=$((origin_y + client_h + frame_b))
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$1" ] && [ "$bottom" -le "$2" ] ||
+        fail "window from ($left, $top) to ($right, $bottom) is not inside the $1 x $2 screen"
+}
+
+black=000000 sky=A6CAF0 silver=C0C0C0
+
+step "a 1366 x 768 screen: the window is shrunk to fit and moved onto it"
+open 1366x768x24
+shoot laptop
+expect_on_screen 1366 768
+# The scale is 27/32 (the largest step of 1/32 that fits 900 pixels into
+# 768): a design pixel x is at x * 27 / 32, every 32-pixel cell 27 pixels.
+at() { echo $((($1 * 27 + 16) / 32)); }
+[ "$((client_h + frame_t + frame_b))" = "$(at 900)" ] || fail "the window is not $(at 900) pixels tall"
+expect_pixel laptop "$(at 50)" "$(at 500)" 166,202,240 "wall cell at its scaled place"
+expect_pixel laptop "$(at 150)" "$(at 815)" 166,202,240 "floor cell at its scaled place"
+expect_pixel laptop "$(at 100)" "$(at 500)" 0,0,0 "empty well cell"
+expect_pixel laptop "$(at 320)" "$(at 300)" 192,192,192 "silver window"
+# Across the left wall in row 10 from x 30, and down it from y 250: each
+# outline stays one pixel, 25 pixels of fill, two between two cells.
+expect_runs laptop "$(at 30)" "$(at 270)" 40 1 "10*$silver 1*$black 25*$sky 4*$black" "left wall across"
+expect_runs laptop "$(at 50)" "$(at 250)" 1 60 "4*$sky 2*$black 25*$sky 2*$black 25*$sky 2*$black" "left wall down"
+
+step "the shrunk game plays: START, a trio falls"
+well_box="$(at 74) $(at 32) $(($(at 266) - $(at 74))) $(($(at 800) - $(at 32)))"
+empty=$(region laptop $well_box)
+xdotool mousemove $((origin_x + $(at 406))) $((origin_y + $(at 244))) click 1 # START
+sleep 2.5
+shoot laptop_playing
+[ "$(region laptop_playing $well_box)" != "$empty" ] || fail "no trio appeared in the shrunk well"
+expect_trio laptop_playing "$(at 154)" "$(at 32)" "$(at 400)" 25 2
+
+step "the same screen with the player's QT_SCALE_FACTOR=1: the full size"
+open 1366x768x24 QT_SCALE_FACTOR=1
+[ "$((client_w + frame_l + frame_r))x$((client_h + frame_t + frame_b))" = 526x900 ] ||
+    fail "the window is not 526 x 900"
+
+step "device pixel ratio 2: twice the size, 2-pixel outlines, text at the higher resolution"
+open 2600x2000x24 QT_SCALE_FACTOR=2
+shoot ratio2
+[ "$client_w" = 1048 ] || fail "client width $client_w at ratio 2"
+# Row 10 across the left wall into the empty cell beside it; across the
+# right wall to the silver beyond; down the left wall over rows 9 and 10.
+expect_runs ratio2 80 540 70 1 "4*$silver 2*$black 60*$sky 4*$black" "left wall across, ratio 2"
+expect_runs ratio2 528 540 72 1 "6*$black 60*$sky 2*$black 4*$silver" "right wall across, ratio 2"
+expect_runs ratio2 100 508 1 73 "2*$sky 4*$black 60*$sky 4*$black 3*$sky" "left wall down, ratio 2"
+# The score line (the canvas's text) and the title (a label) where the
+# layout puts them, drawn at the higher resolution, not in blocks of 2 x 2.
+[ "$(colours ratio2 634 320 300 40)" -gt 2 ] || fail "no score line at its place"
+[ "$(colours ratio2 656 80 318 84)" -gt 2 ] || fail "no title at its place"
+[ "$(doubled ratio2 634 320 300 40)" -gt 200 ] || fail "the score line is drawn at half resolution"
+[ "$(doubled ratio2 656 80 318 84)" -gt 200 ] || fail "the title is drawn at half resolution"
+
+step "device pixel ratio 1.5: only pure colours in the well"
+open 2000x1500x24 QT_SCALE_FACTOR=1.5
+shoot ratio15
+[ "$(colours ratio15 63 48 384 1200)" = 2 ] || fail "the well at ratio 1.5 has blended colours"
+# The outlines fall on half pixels: 2 pixels above and left of a fill, 1
+# below and right, 3 between two fills.
+expect_runs ratio15 60 405 72 1 "3*$silver 2*$black 45*$sky 22*$black" "left wall across, ratio 1.5"
+expect_runs ratio15 75 381 1 100 "2*$sky 3*$black 45*$sky 3*$black 45*$sky 2*$black" "left wall down, ratio 1.5"
+xdotool mousemove $((origin_x + 609)) $((origin_y + 366)) click 1 # START
+sleep 3
+shoot ratio15_playing
+expect_trio ratio15_playing 231 48 600 45 3
+stop
+echo "PASS"
