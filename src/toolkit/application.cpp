@@ -1,6 +1,12 @@
 #include "toolkit/application.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
 
@@ -35,11 +41,23 @@ void reportError(const std::string& message)
     box.exec();
 }
 
+std::string currentErrorText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (*e.what())
+            return e.what();
+    } catch (...) {
+    }
+    return "An unexpected error occurred.";
+}
+
 void runHandler(const std::function<void()>& handler)
 {
     if (!handler || (theForm && theForm->ended()))
         return;
-    std::string error;
+    std::optional<std::string> error;
     ++handlerDepth;
     try {
         handler();
@@ -50,15 +68,17 @@ void runHandler(const std::function<void()>& handler)
         if (handlerDepth > 0) // a handler run from inside another ends that one too
             throw;
         return;
-    } catch (const std::exception& e) {
-        error = e.what();
-        if (error.empty())
-            error = "An unexpected error occurred.";
+    } catch (...) {
+        error = currentErrorText();
     }
     --handlerDepth;
-    // The box runs an event loop of its own: the failed handler is over by then.
-    if (!error.empty())
-        reportError(error);
+    if (error) {
+        // What the handler drew before it failed is on the screen before the
+        // box, whose own event loop runs once the failed handler is over.
+        if (theForm)
+            theForm->showCanvas(true);
+        reportError(*error);
+    }
     if (handlerDepth == 0 && theForm)
         theForm->showCanvas(false);
 }
@@ -72,10 +92,77 @@ void setUpToolkit()
     QFont::insertSubstitution("Arial Black", "DejaVu Sans");
 }
 
-Application::Application(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv))
+// What Qt says while it connects to the window system is held back until it
+// has: when it cannot, Qt would abort with a page of advice, and the player
+// gets one line and an exit status instead.
+namespace {
+struct StartupMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<StartupMessage> startupMessages;
+std::string programName;
+bool displayRefused = false;
+
+void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    setUpToolkit();
+    const std::string category = context.category ? context.category : "default";
+    if (type != QtFatalMsg) {
+        if (category == "qt.qpa.xcb" && text.startsWith("could not connect to display"))
+            displayRefused = true;
+        startupMessages.push_back({type, category, text});
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (displayRefused && display && *display) {
+        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName.c_str(), display);
+    } else if (displayRefused) {
+        std::fprintf(stderr, "%s: cannot open the display: DISPLAY is not set\n", programName.c_str());
+    } else {
+        for (const StartupMessage& m : startupMessages)
+            std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        std::fprintf(stderr, "%s: cannot start the window system%s%s\n", programName.c_str(),
+                     platform ? " " : "", platform ? platform : "");
+    }
+    std::fflush(stderr);
+    std::_Exit(1); // nothing has been shown or written yet
 }
+
+void replay(const StartupMessage& m)
+{
+    const QMessageLogger logger(nullptr, 0, nullptr, m.category.c_str());
+    switch (m.type) {
+    case QtDebugMsg:
+        logger.debug("%s", qPrintable(m.text));
+        break;
+    case QtInfoMsg:
+        logger.info("%s", qPrintable(m.text));
+        break;
+    case QtWarningMsg:
+        logger.warning("%s", qPrintable(m.text));
+        break;
+    default:
+        logger.critical("%s", qPrintable(m.text));
+        break;
+    }
+}
+
+std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
+{
+    programName = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString() : "program";
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const StartupMessage& m : startupMessages)
+        replay(m);
+    startupMessages.clear();
+    return app;
+}
+} // namespace
+
+Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv)) { setUpToolkit(); }
 
 Application::~Application()
 {
@@ -83,10 +170,7 @@ Application::~Application()
     app_.reset();
 }
 
-void Application::setName(const std::string& name)
-{
-    QApplication::setApplicationName(toQString(name));
-}
+void Application::setName(const std::string& name) { QApplication::setApplicationName(toQString(name)); }
 
 void Application::setTitle(const std::string& text)
 {

@@ -11,6 +11,7 @@
 #include "toolkit/font.h"
 
 class Button;
+class DestructionWatch;
 class Label;
 class QRegion;
 class QWidget;
@@ -91,16 +92,18 @@ class Form : public Component {
     void invalidate(const QRegion& region);
     void fitOuterSize();
     void fitCanvas();
+    void watchForDestruction();
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_
     std::unique_ptr<QWidget> widgetOwner_;
     std::unique_ptr<QRegion> invalid_;
+    std::unique_ptr<DestructionWatch> destructionWatch_;
     std::vector<Button*> buttons_;
     TColor color_ = clWhite;
     TColor backgroundBrush_ = clWhite;
     int outerWidth_ = 0, outerHeight_ = 0;
-    int appliedFrameWidth_ = -1, appliedFrameHeight_ = -1;
+    bool outerFitted_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;
 };
