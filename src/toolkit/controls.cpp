@@ -128,7 +128,7 @@ class ButtonWidget : public QPushButton {
     }
 
   private:
-    static constexpr int focusInset = 4;
+    static constexpr int focusInset = 3;
 
     bool keyDown(QKeyEvent& event)
     {
