@@ -120,8 +120,6 @@ class FormWidget : public QWidget {
     bool pressed_ = false;
 };
 
-// The native window is made only when the window is shown: made before the
-// first move, it would be placed by its client area and not by its frame.
 // An X window can be destroyed from outside (xdotool windowclose, a crashed
 // compositor); Qt would go on running without it. This ends the program the
 // orderly way instead, and keeps quiet the errors that Qt's last requests to
@@ -153,6 +151,8 @@ class DestructionWatch : public QAbstractNativeEventFilter {
     bool destroyed_ = false;
 };
 
+// The native window is made only when the window is shown: made before the
+// first move, it would be placed by its client area and not by its frame.
 Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
 {
     setMainForm(this);

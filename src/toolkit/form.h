@@ -31,7 +31,9 @@ class Form : public Component {
 
     Canvas& canvas() { return canvas_; }
 
-    // Position of the outer frame on the screen.
+    // Position of the outer frame on the screen: reading gives what setting
+    // moved it to, or where the user has put it since. Without a window
+    // manager the frame is the client area.
     int left() const;
     int top() const;
     void setLeft(int left);
