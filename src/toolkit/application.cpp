@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -73,11 +74,23 @@ void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, co
     box.exec();
 }
 
+std::string currentErrorText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (*e.what())
+            return e.what();
+    } catch (...) {
+    }
+    return "An unexpected error occurred.";
+}
+
 void runHandler(const std::function<void()>& handler)
 {
     if (!handler || (theForm && theForm->ended()))
         return;
-    std::string error;
+    std::optional<std::string> error;
     ++handlerDepth;
     try {
         handler();
@@ -88,20 +101,18 @@ void runHandler(const std::function<void()>& handler)
         if (handlerDepth > 0) // a handler run from inside another ends that one too
             throw;
         return;
-    } catch (const std::exception& e) {
-        error = e.what();
-        if (error.empty())
-            error = "An unexpected error occurred.";
+    } catch (...) {
+        error = currentErrorText();
     }
     --handlerDepth;
-    if (!error.empty())
-        laterErrors.push_back(error);
+    if (error)
+        laterErrors.push_back(*error);
     if (handlerDepth > 0)
         return;
-    // What the handler drew first, then the boxes: each runs an event loop
-    // of its own, and the handler is over by then.
+    // What the handler drew is on the screen before any box, whose own event
+    // loop runs once the handler is over.
     if (theForm)
-        theForm->showCanvas(false);
+        theForm->showCanvas(!laterErrors.empty());
     const std::vector<std::string> errors = std::move(laterErrors);
     laterErrors.clear();
     for (const std::string& message : errors)
@@ -116,6 +127,76 @@ void setUpToolkit()
     QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
     QFont::insertSubstitution("Arial Black", "DejaVu Sans");
 }
+
+// What Qt says while it connects to the window system is held back until it
+// has: when it cannot, Qt would abort with a page of advice, and the player
+// gets one line and an exit status instead.
+namespace {
+struct StartupMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<StartupMessage> startupMessages;
+std::string programName;
+bool displayRefused = false;
+
+void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const std::string category = context.category ? context.category : "default";
+    if (type != QtFatalMsg) {
+        if (category == "qt.qpa.xcb" && text.startsWith("could not connect to display"))
+            displayRefused = true;
+        startupMessages.push_back({type, category, text});
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (displayRefused && display && *display) {
+        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName.c_str(), display);
+    } else if (displayRefused) {
+        std::fprintf(stderr, "%s: cannot open the display: DISPLAY is not set\n", programName.c_str());
+    } else {
+        for (const StartupMessage& m : startupMessages)
+            std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        std::fprintf(stderr, "%s: cannot start the window system%s%s\n", programName.c_str(),
+                     platform ? " " : "", platform ? platform : "");
+    }
+    std::fflush(stderr);
+    std::_Exit(1); // nothing has been shown or written yet
+}
+
+void replay(const StartupMessage& m)
+{
+    const QMessageLogger logger(nullptr, 0, nullptr, m.category.c_str());
+    switch (m.type) {
+    case QtDebugMsg:
+        logger.debug("%s", qPrintable(m.text));
+        break;
+    case QtInfoMsg:
+        logger.info("%s", qPrintable(m.text));
+        break;
+    case QtWarningMsg:
+        logger.warning("%s", qPrintable(m.text));
+        break;
+    default:
+        logger.critical("%s", qPrintable(m.text));
+        break;
+    }
+}
+
+std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
+{
+    programName = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString() : "program";
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const StartupMessage& m : startupMessages)
+        replay(m);
+    startupMessages.clear();
+    return app;
+}
+} // namespace
 
 // A termination signal only writes a byte into this pipe; the event loop
 // reads it and ends the program the orderly way, as closing the window does.
@@ -149,7 +230,7 @@ void Application::endOnTerminationSignals()
         sigaction(signal, &action, nullptr);
 }
 
-Application::Application(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv))
+Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv))
 {
     setUpToolkit();
     endOnTerminationSignals();

@@ -15,10 +15,13 @@ struct ProgramEnd {};
 // does not run, the window's hide handler runs once, the event loop stops.
 [[noreturn]] void endProgram();
 
-// Runs one event handler of the main window. An error that escapes it is
-// reported in the error box and the program goes on; the program's end
-// leaves it at once. After the end no handler runs any more.
+// Runs one event handler of the main window. An error of any kind that
+// escapes it is reported in the error box and the program goes on; the
+// program's end leaves it at once. After the end no handler runs any more.
 void runHandler(const std::function<void()>& handler);
+
+// Inside a catch block: the error box's text for the exception being handled.
+std::string currentErrorText();
 
 // The main window, while one exists.
 Form* mainForm();

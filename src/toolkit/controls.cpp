@@ -2,9 +2,12 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"
@@ -32,12 +35,19 @@ Label::Label(Form& owner) : owner_(owner), widget_(new LabelWidget(owner.widget(
 
 Label::~Label() { delete widget_; }
 
-void Label::setBounds(int left, int top, int width, int height)
+// The size given is the one the design's fonts give; the box follows the
+// text in the fonts at hand, from the same top-left corner.
+void Label::setBounds(int left, int top, int, int)
 {
-    widget_->setGeometry(owner_.toWindow(left, top, width, height));
+    widget_->move(owner_.toWindow(left, top, 0, 0).topLeft());
+    fitText();
 }
 
-void Label::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
+void Label::setCaption(const std::string& caption)
+{
+    widget_->setText(toQString(caption));
+    fitText();
+}
 
 void Label::setFont(const Font& font)
 {
@@ -45,6 +55,20 @@ void Label::setFont(const Font& font)
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::WindowText, toQColor(font.color));
     widget_->setPalette(palette);
+    fitText();
+}
+
+// A label sizes itself to its text; the place it gives up is repainted.
+void Label::fitText()
+{
+    const QFontMetrics metrics(widget_->font());
+    const QString text = widget_->text();
+    // An italic last glyph may reach past the advance.
+    const int width = std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+    const QRect old = widget_->geometry();
+    widget_->resize(width, metrics.height());
+    if (visible())
+        owner_.invalidate(QRegion(old) - QRegion(widget_->geometry()));
 }
 
 void Label::setVisible(bool visible)
@@ -81,7 +105,31 @@ class ButtonWidget : public QPushButton {
         return QPushButton::event(event);
     }
 
+    // The button that holds the keyboard focus shows it with a dotted
+    // rectangle inside, however the focus came and whatever the style: most
+    // styles draw their cue only after the keyboard moved the focus, and
+    // some never do.
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.state &= ~QStyle::State_HasFocus; // one cue, ours
+        painter.drawControl(QStyle::CE_PushButton, option);
+        if (!hasFocus())
+            return;
+        QPen pen(palette().color(QPalette::ButtonText), 1, Qt::CustomDashLine);
+        pen.setDashPattern({1, 1});
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRect(rect().adjusted(focusInset, focusInset, -focusInset - 1, -focusInset - 1));
+    }
+
   private:
+    static constexpr int focusInset = 3;
+
     bool keyDown(QKeyEvent& event)
     {
         event.accept();

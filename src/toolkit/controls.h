@@ -12,7 +12,8 @@ class QPushButton;
 class ButtonWidget;
 struct TestSeam;
 
-// A static text that fills its rectangle with the window's colour.
+// A static text that fills its rectangle with the window's colour. It sizes
+// itself to its text: only the top-left corner of its bounds is kept.
 class Label : public Component {
   public:
     explicit Label(Form& owner);
@@ -27,6 +28,8 @@ class Label : public Component {
 
   private:
     friend struct TestSeam;
+    void fitText();
+
     Form& owner_;
     QLabel* widget_;
 };

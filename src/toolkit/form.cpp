@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -41,6 +44,8 @@ class FormWidget : public QWidget {
                 form_.fitOuterSize();
                 form_.invalidate(exposed);
             }
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            form_.fitOuterSize();
         }
         return false;
     }
@@ -119,17 +124,50 @@ class FormWidget : public QWidget {
     bool pressed_ = false;
 };
 
+// An X window can be destroyed from outside (xdotool windowclose, a crashed
+// compositor); Qt would go on running without it. This ends the program the
+// orderly way instead, and keeps quiet the errors that Qt's last requests to
+// the vanished window bring.
+class DestructionWatch : public QAbstractNativeEventFilter {
+  public:
+    DestructionWatch(Form& form, QWidget* widget) : form_(form), widget_(widget), window_(widget->winId()) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind == XCB_DESTROY_NOTIFY &&
+            reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window_) {
+            destroyed_ = true;
+            QMetaObject::invokeMethod(
+                widget_, [form = &form_] { form->end(); }, Qt::QueuedConnection);
+        }
+        return kind == 0 && destroyed_ &&
+               reinterpret_cast<xcb_generic_error_t*>(event)->resource_id == window_;
+    }
+
+  private:
+    Form& form_;
+    QWidget* widget_;
+    WId window_;
+    bool destroyed_ = false;
+};
+
+// The native window is made only when the window is shown: made before the
+// first move, it would be placed by its client area and not by its frame.
 Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
 {
     setMainForm(this);
     widget_->setAutoFillBackground(false);
-    widget_->winId(); // the native window, so that its exposes can be watched
-    widget_->windowHandle()->installEventFilter(widget_);
     setColor(color_);
 }
 
 Form::~Form()
 {
+    if (destructionWatch_)
+        QCoreApplication::instance()->removeNativeEventFilter(destructionWatch_.get());
     if (mainForm() == this)
         setMainForm(nullptr);
     // The controls' widgets are children of the window and go with it; the
@@ -138,6 +176,12 @@ Form::~Form()
 }
 
 QWidget* Form::widget() const { return widget_; }
+
+void Form::watchForDestruction()
+{
+    destructionWatch_ = std::make_unique<DestructionWatch>(*this, widget_);
+    QCoreApplication::instance()->installNativeEventFilter(destructionWatch_.get());
+}
 
 int Form::left() const { return widget_->x(); }
 int Form::top() const { return widget_->y(); }
@@ -182,19 +226,21 @@ QRect Form::toWindow(int left, int top, int width, int height) const
 }
 
 // The window manager's frame is known only once the window is on the screen;
-// then the client area is sized so that frame and client make the outer size.
+// then, once, the client area is sized so that frame and client make the
+// outer size. Later frames (a maximised one, say) are the user's business.
 void Form::fitOuterSize()
 {
-    if (outerWidth_ == 0 || !widget_->isVisible())
+    if (outerFitted_ || outerWidth_ == 0 || !widget_->isVisible() || !widget_->windowHandle())
         return;
-    const QRect frame = widget_->frameGeometry();
-    const int frameWidth = frame.width() - widget_->width();
-    const int frameHeight = frame.height() - widget_->height();
-    if (frameWidth == appliedFrameWidth_ && frameHeight == appliedFrameHeight_)
-        return;
-    appliedFrameWidth_ = frameWidth;
-    appliedFrameHeight_ = frameHeight;
-    widget_->resize(outerWidth_ - frameWidth, outerHeight_ - frameHeight);
+    const QMargins frame = widget_->windowHandle()->frameMargins();
+    if (frame.isNull())
+        return; // no frame yet, or none at all: the client is the whole window
+    outerFitted_ = true;
+    const bool asSet = widget_->size() == QSize(outerWidth_, outerHeight_);
+    const Qt::WindowStates byUser = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!asSet || (widget_->windowState() & byUser))
+        return; // resized or maximised already: leave it as the user has it
+    widget_->resize(outerWidth_ - frame.left() - frame.right(), outerHeight_ - frame.top() - frame.bottom());
     keepOnScreen();
 }
 
@@ -246,6 +292,11 @@ void Form::show()
     if (ended_)
         return;
     keepOnScreen();
+    if (!widget_->windowHandle()) {
+        widget_->winId(); // the native window, so that its exposes can be watched
+        widget_->windowHandle()->installEventFilter(widget_);
+        watchForDestruction();
+    }
     widget_->show();
     fitOuterSize();
     widget_->activateWindow(); // without a window manager nothing else would
@@ -259,9 +310,11 @@ void Form::end()
     if (onHide) {
         try {
             onHide(this);
-        } catch (const std::exception& e) {
-            reportError(e.what());
         } catch (const ProgramEnd&) {
+        } catch (...) {
+            const std::string error = currentErrorText();
+            showCanvas(true);
+            reportError(error);
         }
     }
     widget_->hide();

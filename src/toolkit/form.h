@@ -11,6 +11,7 @@
 #include "toolkit/font.h"
 
 class Button;
+class DestructionWatch;
 class Label;
 class QRect;
 class QRegion;
@@ -31,7 +32,9 @@ class Form : public Component {
 
     Canvas& canvas() { return canvas_; }
 
-    // Position of the outer frame on the screen.
+    // Position of the outer frame on the screen: reading gives what setting
+    // moved it to, or where the user has put it since. Without a window
+    // manager the frame is the client area.
     int left() const;
     int top() const;
     void setLeft(int left);
@@ -100,17 +103,19 @@ class Form : public Component {
     void fitOuterSize();
     void keepOnScreen();
     void fitCanvas();
+    void watchForDestruction();
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_
     std::unique_ptr<QWidget> widgetOwner_;
     std::unique_ptr<QRegion> invalid_;
+    std::unique_ptr<DestructionWatch> destructionWatch_;
     std::vector<Button*> buttons_;
     double scale_ = 1;
     TColor color_ = clWhite;
     TColor backgroundBrush_ = clWhite;
     int outerWidth_ = 0, outerHeight_ = 0;
-    int appliedFrameWidth_ = -1, appliedFrameHeight_ = -1;
+    bool outerFitted_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;
 };

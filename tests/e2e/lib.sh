@@ -51,9 +51,9 @@ fresh_run_dir() {
     cp "$assets/stro0.bmp" "$assets/stro1.bmp" "$assets/VORNEL.TXT" "$work/run/"
 }
 
-# launch [program]: runs it in $work/run and waits for its window.
+# launch [program [arguments]]: runs it in $work/run and waits for its window.
 launch() {
-    (cd "$work/run" && exec "${1:-$game}") >"$work/game.log" 2>&1 &
+    (cd "$work/run" && exec "${1:-$game}" "${@:2}") >"$work/game.log" 2>&1 &
     game_pid=$!
     window=""
     for _ in $(seq 100); do
@@ -88,10 +88,28 @@ find_origin() {
     origin_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
 }
 
-# The process must end by itself within a few seconds.
+# The outer frame on the screen, as "left,top widthxheight": the client
+# area and the frame extents the window manager gives (none without one).
+frame_geometry() {
+    local x y w h l=0 r=0 t=0 b=0 extents
+    read -r x y w h < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
+             END {print x, y, w, h}')
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
+    echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
+}
+
+# The process must end by itself within a few seconds; its exit status
+# is left in end_status.
 expect_end() {
     for _ in $(seq 50); do
-        kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid" || true; game_pid=""; return; }
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            end_status=0
+            wait "$game_pid" || end_status=$?
+            game_pid=""
+            return
+        fi
         sleep 0.1
     done
     fail "the program did not end: $1"

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -552,6 +554,111 @@ class ToolkitTest : public QObject {
         TestSeam::widget(w.form)->close();
         w.form.end();
         QCOMPARE(w.hides, 1);
+    }
+
+    // Any exception is shown with a generic text when it has none of its
+    // own; the guard stays balanced, so a later end of the program inside a
+    // handler ends it the orderly way. The hide handler has the same guard.
+    void guardCatchesEverything()
+    {
+        Window w;
+        std::vector<std::string> errors;
+        setErrorReporter([&](const std::string& m) { errors.push_back(m); });
+        w.a.onClick = [](Component*) { throw 42; };
+        w.b.onClick = [](Component*) { throw std::runtime_error(""); };
+        w.c.onClick = [](Component*) { endProgram(); };
+        w.form.onHide = [&](Component*) {
+            ++w.hides;
+            throw "hide failed";
+        };
+        TestSeam::widget(w.a)->click();
+        TestSeam::widget(w.b)->click();
+        QCOMPARE(errors, std::vector<std::string>(2, "An unexpected error occurred."));
+        TestSeam::widget(w.c)->click(); // would escape the guard if a depth were left over
+        QVERIFY(w.form.ended());
+        QCOMPARE(w.hides, 1);
+        QCOMPARE(errors.size(), size_t(3));
+        QVERIFY(!TestSeam::widget(w.form)->isVisible());
+        setErrorReporter(nullptr);
+    }
+
+    // What a failed handler drew is painted on the window before the error
+    // box opens.
+    void drawingShownBeforeErrorBox()
+    {
+        Window w;
+        struct PaintWatch : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } watch;
+        QCoreApplication::processEvents();
+        TestSeam::widget(w.form)->installEventFilter(&watch);
+        bool shownFirst = false;
+        setErrorReporter([&](const std::string&) { shownFirst = watch.painted.contains(QPoint(250, 250)); });
+        w.form.onClick = [&](Component*) {
+            w.form.canvas().setBrushColor(clRed);
+            w.form.canvas().Rectangle(240, 240, 260, 260);
+            throw std::runtime_error("failed after drawing");
+        };
+        QTest::mouseClick(TestSeam::widget(w.form), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+        QVERIFY(shownFirst);
+        setErrorReporter(nullptr);
+    }
+
+    // A label keeps its top-left corner and sizes itself to its text: a
+    // wider face or a longer text widens it, a shorter one narrows it.
+    void labelFollowsText()
+    {
+        Form form;
+        form.setBounds(0, 0, 600, 200);
+        Label label(form);
+        label.setBounds(336, 88, 149, 42);
+        label.setFont({"Liberation Sans Narrow", 28, FontStyle::Bold, clBlack});
+        label.setCaption("3-in-line");
+        QLabel* widget = TestSeam::widget(label);
+        const auto holdsText = [&] {
+            const QFontMetrics metrics(widget->font());
+            return metrics.horizontalAdvance(widget->text()) <= widget->width() &&
+                   metrics.height() <= widget->height();
+        };
+        QVERIFY(holdsText());
+        const int narrow = widget->width();
+        label.setFont({"DejaVu Sans", 28, FontStyle::Bold, clBlack});
+        QVERIFY(holdsText());
+        QVERIFY2(widget->width() > narrow + 20, qPrintable(QString::number(widget->width())));
+        QVERIFY(widget->width() > 149); // wider than the design's box: it would have clipped
+        const int wide = widget->width();
+        label.setCaption("3-in-line, wider");
+        QVERIFY(holdsText() && widget->width() > wide);
+        label.setCaption("3");
+        QVERIFY(holdsText() && widget->width() < narrow);
+        QCOMPARE(widget->pos(), QPoint(336, 88));
+    }
+
+    // The button that holds the keyboard focus shows it, however the focus
+    // came; the others, and the window holding the focus itself, show none.
+    void focusIsVisible()
+    {
+        Window w;
+        const auto look = [](Button& b) { return TestSeam::widget(b)->grab().toImage(); };
+        w.form.takeFocus();
+        const QImage aPlain = look(w.a), cPlain = look(w.c);
+        w.a.setFocus(); // in code, not by the keyboard
+        QVERIFY(w.a.focused());
+        QVERIFY(look(w.a) != aPlain);
+        QCOMPARE(look(w.c), cPlain);
+        w.key(Qt::Key_Up); // by the keyboard, to the last button
+        QVERIFY(w.c.focused());
+        QVERIFY(look(w.c) != cPlain);
+        QCOMPARE(look(w.a), aPlain);
+        QTest::mouseClick(TestSeam::widget(w.b), Qt::LeftButton); // by the mouse
+        QVERIFY(w.b.focused());
+        QVERIFY(look(w.b) != look(w.a));
     }
 
     // Closing the window takes the same way: the hide handler once.

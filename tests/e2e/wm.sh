@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The real program on a desktop with a window manager (openbox), as a player
+# meets it: where the frame opens, positions set and read back, maximise,
+# resize, minimise, the frame's close button and the visible focus; and,
+# with or without a window manager, a window destroyed from outside and a
+# display that cannot be opened.
+# Usage: wm.sh <vornels binary> <assets folder> <position_window binary> <close_window binary>
+set -euo pipefail
+
+game=$(realpath "$1") assets=$(realpath "$2") position_window=$(realpath "$3") close_window=$(realpath "$4")
+. "$(dirname "$0")/lib.sh"
+
+well() { region "$1" 74 32 192 768; }        # the inside of the drawn well
+controls() { region "$1" 320 40 180 340; }   # title, subtitle, score line, buttons
+button() { region "$1" 336 $((224 + 56 * ($2 - 1))) 153 41; }
+state() { xprop -id "$window" _NET_WM_STATE; }
+mapped() { xwininfo -id "$window" | awk '/Map State/ {print $3}'; }
+ended_line() { sed -n "s/^$1 //p" "$work/game.log" | tail -n1; }
+
+step "no display: one clear line and a non-zero status"
+unused=4000
+while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done
+for display in "DISPLAY=:$unused" "-u DISPLAY"; do
+    status=0
+    (cd "$assets" && env -u QT_QPA_PLATFORM $display "$game") >"$work/out" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || fail "exit status 0 with $display"
+    [ "$(wc -l <"$work/out")" -eq 1 ] && grep -q "cannot open the display" "$work/out" ||
+        fail "with $display: $(cat "$work/out")"
+done
+
+start_display
+
+# position_rows <closer>: the frame where Left/Top put it and reading them
+# gives the same, moved before the window shows (as from the settings file)
+# and while it shows; three runs in a row, each placed where the last one
+# ended, stay put. <closer> ends each run from outside, with the window id.
+position_rows() {
+    local closer=$1
+    fresh_run_dir
+    launch "$position_window" 240 130 377 211
+    sleep 1.5
+    [ "$(ended_line moved)" = "377 211" ] || fail "Left/Top read $(ended_line moved) after moving to 377,211"
+    [ "$(frame_geometry)" = "377,211 526x900" ] || fail "moved while shown, the frame is at $(frame_geometry)"
+    $closer "$window"
+    expect_end "after the position window was closed"
+    [ "$(ended_line end)" = "377 211" ] || fail "Left/Top read $(ended_line end) at the end"
+    local at="240 130"
+    for run in 1 2 3; do
+        launch "$position_window" $at
+        sleep 1
+        [ "$(frame_geometry)" = "${at/ /,} 526x900" ] || fail "run $run placed at $at: the frame is at $(frame_geometry)"
+        $closer "$window"
+        expect_end "run $run of the position window"
+        [ "$(ended_line end)" = "$at" ] || fail "run $run placed at $at reads $(ended_line end)"
+        at=$(ended_line end)
+    done
+}
+
+# destroyed_row: a window destroyed from outside ends the program the
+# orderly way: its hide handler runs and the exit status is 0.
+destroyed_row() {
+    launch "$position_window"
+    sleep 1
+    xdotool windowclose "$window"
+    expect_end "after its window was destroyed"
+    [ "$end_status" -eq 0 ] || fail "exit status $end_status after the window was destroyed"
+    [ -n "$(ended_line end)" ] || fail "the hide handler did not run when the window was destroyed"
+}
+
+step "without a window manager: positions read back what was set"
+position_rows "$close_window"
+
+step "without a window manager: a window destroyed from outside ends the program"
+destroyed_row
+
+start_window_manager
+
+step "openbox: the frame opens at 713,51, 526 x 900"
+start_game
+[ "$(frame_geometry)" = "713,51 526x900" ] || fail "the frame is at $(frame_geometry)"
+shoot start
+expect_pixel start 320 300 192,192,192 "silver window"
+empty=$(well start)
+before=$(controls start)
+
+step "openbox: the focused button shows it"
+xdotool key Down Down # START holds the focus; the arrows move it to EXIT-ESC
+sleep 0.3
+shoot exit_focused
+[ "$(button start 1)" != "$(button exit_focused 1)" ] || fail "START looks the same focused and not"
+[ "$(button start 3)" != "$(button exit_focused 3)" ] || fail "EXIT-ESC looks the same focused and not"
+[ "$(button start 2)" = "$(button exit_focused 2)" ] || fail "PAUSE changed without the focus"
+xdotool key Up Up
+sleep 0.3
+
+step "openbox: maximised, it stays so, and nothing inside moves"
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+sleep 2
+state | grep -q MAXIMIZED_VERT && state | grep -q MAXIMIZED_HORZ || fail "not maximised 2 s later: $(state)"
+find_origin
+shoot maximised
+[ "$(well maximised)" = "$empty" ] || fail "the well moved or changed when maximised"
+[ "$(controls maximised)" = "$before" ] || fail "labels or buttons moved when maximised"
+expect_pixel maximised 900 500 192,192,192 "the area maximising uncovered"
+expect_pixel maximised 320 950 192,192,192 "the area maximising uncovered below"
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+sleep 1
+state | grep -q MAXIMIZED && fail "still maximised after the restore: $(state)"
+[ "$(frame_geometry)" = "713,51 526x900" ] || fail "restored to $(frame_geometry)"
+find_origin
+shoot restored
+[ "$(well restored)" = "$empty" ] || fail "the well changed after the restore"
+
+step "openbox: resized by the user, nothing inside moves and the new area is silver"
+xdotool windowsize "$window" 700 960
+sleep 1
+find_origin # the window manager may have moved it to keep it on the screen
+shoot resized
+[ "$(well resized)" = "$empty" ] || fail "the well moved or changed when resized"
+[ "$(controls resized)" = "$before" ] || fail "labels or buttons moved when resized"
+expect_pixel resized 650 500 192,192,192 "the area the resize uncovered"
+expect_pixel resized 320 930 192,192,192 "the area the resize uncovered below"
+
+step "openbox: minimised and restored, the well shows as it stands"
+xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1 # START
+sleep 2.5
+xdotool key space # pause: the well stands still
+sleep 0.3
+shoot paused
+[ "$(well paused)" != "$empty" ] || fail "no trio in the well"
+xdotool windowminimize "$window"
+sleep 1
+[ "$(mapped)" = "IsUnMapped" ] || fail "not minimised: $(mapped)"
+wmctrl -i -a "$window"
+sleep 1
+[ "$(mapped)" = "IsViewable" ] || fail "not restored: $(mapped)"
+shoot unminimised
+[ "$(well unminimised)" = "$(well paused)" ] || fail "the well is not as it stood after the restore"
+
+step "openbox: the frame's close button ends the program"
+wmctrl -i -c "$window" # the window manager sends WM_DELETE_WINDOW
+expect_end "after the frame's close button"
+[ "$end_status" -eq 0 ] || fail "exit status $end_status after the close button"
+
+step "openbox: positions read back what was set, closed with the frame's button"
+frame_close() { wmctrl -i -c "$1"; } # the window manager sends WM_DELETE_WINDOW
+position_rows frame_close
+
+step "openbox: moved by the user, Left/Top read where the frame is"
+launch "$position_window"
+sleep 1
+wmctrl -i -r "$window" -e 0,300,200,-1,-1
+sleep 0.5
+moved_to=$(frame_geometry)
+[ "$moved_to" != "713,51 526x900" ] || fail "the window manager did not move the window"
+frame_close "$window"
+expect_end "after the moved window was closed"
+[ "$(ended_line end)" = "$(echo "${moved_to% *}" | tr , ' ')" ] ||
+    fail "Left/Top read $(ended_line end), the frame was at $moved_to"
+
+step "openbox: a window destroyed from outside ends the program"
+destroyed_row
+echo "PASS"
