@@ -56,6 +56,31 @@ position_rows() {
     done
 }
 
+# saved_position_rows <runs> <closer>: the real program with a settings
+# file, run again and again, each run opening where the last one saved and
+# saving where it opened; and a saved place on no screen gives way to the
+# design's.
+saved_position_rows() {
+    local runs=$1 closer=$2 run
+    fresh_run_dir
+    printf '240\r\n130\r\n100\r\n80\r\n60\r\n40\r\n20\r\n\r\n1\r\n\r\n' >"$work/run/VORNEL.TXT"
+    for run in $(seq "$runs"); do
+        launch
+        wait_for_play
+        [ "$(frame_geometry)" = "240,130 526x900" ] || fail "run $run opened its frame at $(frame_geometry)"
+        $closer "$window"
+        expect_end "run $run of the game"
+        head -c 10 "$work/run/VORNEL.TXT" | cmp -s - <(printf '240\r\n130\r\n') ||
+            fail "run $run saved the position $(head -n2 "$work/run/VORNEL.TXT" | tr -d '\r' | tr '\n' ' ')"
+    done
+    printf '5000\r\n-3000\r\n' >"$work/run/VORNEL.TXT"
+    launch
+    wait_for_play
+    [ "$(frame_geometry)" = "713,51 526x900" ] || fail "a position on no screen opened the frame at $(frame_geometry)"
+    $closer "$window"
+    expect_end "the run saved on no screen"
+}
+
 # destroyed_row: a window destroyed from outside ends the program the
 # orderly way: its hide handler runs and the exit status is 0.
 destroyed_row() {
@@ -69,6 +94,9 @@ destroyed_row() {
 
 step "without a window manager: positions read back what was set"
 position_rows "$close_window"
+
+step "without a window manager: the settings file keeps the position, run after run"
+saved_position_rows 3 "$close_window"
 
 step "without a window manager: a window destroyed from outside ends the program"
 destroyed_row
@@ -145,6 +173,9 @@ expect_end "after the frame's close button"
 step "openbox: positions read back what was set, closed with the frame's button"
 frame_close() { wmctrl -i -c "$1"; } # the window manager sends WM_DELETE_WINDOW
 position_rows frame_close
+
+step "openbox: the settings file keeps the position, ten runs in a row"
+saved_position_rows 10 frame_close
 
 step "openbox: moved by the user, Left/Top read where the frame is"
 launch "$position_window"
