@@ -2,8 +2,8 @@
 // game over, a repaint and the end of the program's writing, which must give
 // back a well-formed file of ten lines. Built by the fuzz preset only:
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/fuzz_settings -max_total_time=300 <corpus folder>
-// (fontconfig keeps its font cache to the end, which LeakSanitizer reports).
+//   LSAN_OPTIONS=suppressions=tests/lsan.supp build/fuzz/tests/fuzz_settings -max_total_time=300 <corpus folder>
+// (the suppressions name fontconfig's font cache, kept to the end).
 
 #include <cstdint>
 #include <cstdlib>
