@@ -74,8 +74,8 @@ end_with_esc
 [ -f "$player/VORNEL.TXT" ] || fail "the settings file is gone after the first run"
 [ "$(scores "$player/VORNEL.TXT")" = "$(scores "$assets/VORNEL.TXT")" ] || fail "the first run lost the scores"
 
-step "a later start keeps the player's file and takes the newer pictures"
-printf '713\r\n51\r\n500\r\n400\r\n300\r\n200\r\n100\r\n50\r\n2\r\n\r\n' >"$player/VORNEL.TXT"
+step "a later start keeps the player's file and takes the newer pictures; a game's score is saved"
+printf '713\r\n51\r\n500\r\n400\r\n300\r\n200\r\n0\r\n0\r\n2\r\n\r\n' >"$player/VORNEL.TXT"
 cp "$player/VORNEL.TXT" "$work/own.txt"
 rm "$player/stro0.bmp"
 cp "$prefix/share/vornels/stro0.bmp" "$prefix/share/vornels/stro1.bmp" # a newer install's picture
@@ -84,8 +84,19 @@ cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file 
 for file in stro0.bmp stro1.bmp; do
     cmp -s "$player/$file" "$prefix/share/vornels/$file" || fail "$file is not the newly installed one"
 done
+wait_for_play
+play_two_points
+xdotool key Escape # START holds the focus: the program ends
+expect_end "after Esc at game over"
+[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the game's score was not saved"
+
+step "the next start shows that score as the newest"
+run_launcher
+wait_for_play
+shoot next
+marked next 5 || fail "the last game's score is not marked in row 5"
 end_with_esc
-[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 100" ] || fail "the player's scores are lost"
+[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
 
 step "a folder that cannot be made is told on standard error and in a dialog"
 touch "$work/blocker"

@@ -132,3 +132,23 @@ expect_pixel() { # shot x y colour what
 region() {
     "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage rgb:- | md5sum | cut -d' ' -f1
 }
+
+# marked shot row: whether the "$" of the best-score panel shows at that row.
+marked() {
+    local y=$((492 + 30 * $2)) x dy
+    for x in $(seq 335 2 349); do
+        for dy in $(seq 2 2 18); do
+            [ "$(pixel "$1" "$x" $((y + dy)))" = "128,0,128" ] && return 0
+        done
+    done
+    return 1
+}
+
+# play_two_points: START clicked, the first trio enters (2 points), and Esc
+# ends the game at the next tick; the game-over screen is left showing.
+play_two_points() {
+    xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1
+    sleep 1.2
+    xdotool key Escape
+    sleep 1.2
+}

@@ -24,17 +24,6 @@ expect_settings() { # what, then the ten lines
     }
 }
 
-# marked shot row: whether the "$" of the panel shows at that row.
-marked() {
-    local y=$((492 + 30 * $2)) x found
-    for x in $(seq 335 2 349); do
-        for dy in $(seq 2 2 18); do
-            [ "$(pixel "$1" "$x" $((y + dy)))" = "128,0,128" ] && return 0
-        done
-    done
-    return 1
-}
-
 step "a short game enters its score, and the marker shows"
 fresh_run_dir
 crlf 713 51 8 6 4 2 0 0 3 "" >"$work/run/VORNEL.TXT"
@@ -42,10 +31,7 @@ launch
 wait_for_play
 shoot ready
 marked ready 3 || fail "the file's rank 3 is not marked"
-xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1 # START
-sleep 1.2 # the first trio enters: 2 points
-xdotool key Escape # the game ends at the next tick
-sleep 1.2
+play_two_points
 shoot over
 marked over 4 || fail "the score 2 is not marked in row 4"
 marked over 3 && fail "the old marker of row 3 is still there"
