@@ -77,12 +77,7 @@ class DrawTest : public QObject {
         w->scoreLine();
 
         Form reference;
-        reference.setBounds(0, 0, 526, 900);
-        Canvas& expected = reference.canvas();
-        expected.setFontSize(16);
-        expected.setFontColor(clPurple);
-        expected.setFontStyle(FontStyle::Bold);
-        expected.setBrushColor(clSilver);
+        Canvas& expected = textCanvas(reference);
         expected.Rectangle(300, 140, 526, 200);
         expected.TextOut(317, 160, "YOUR SCORE: 40");
         const QRect band(300, 140, 225, 60);

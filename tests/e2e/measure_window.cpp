@@ -26,14 +26,7 @@ static double processorSeconds()
 // One run of three in row 26, flashed, removed and timed.
 static void flashOnce()
 {
-    setWell({"..1...", "..1...", "..1..."});
-    Form1->col1p();
-    runLen = 3;
-    for (int i = 1; i <= 3; ++i) {
-        runRow[i] = 23 + i;
-        runCol[i] = 4;
-    }
-    runCell = std::string(1, '1');
+    markColumnRun();
     const auto start = Clock::now();
     Form1->col3p();
     std::printf("flash: %.0f ms (%.0f passes)\n", seconds(Clock::now() - start) * 1000, flashDelay);

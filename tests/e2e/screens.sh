@@ -17,15 +17,7 @@ open() {
     start_display "$screen"
     start_window_manager
     fresh_run_dir
-    (cd "$work/run" && exec env "$@" "$game") >"$work/game.log" 2>&1 &
-    game_pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null | head -n1) || true
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared"
+    launch env "$@" "$game"
     sleep 1.5 # the first paints, the switch to play mode, a move onto the screen
     find_origin
     client_w=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')

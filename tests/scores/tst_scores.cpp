@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "game_window.h"
+#include "run_folder.h"
 #include "toolkit/convert.h"
 
 using Lines = std::vector<std::string>;
@@ -133,9 +134,7 @@ class ScoresTest : public QObject {
     {
         setUpToolkit();
         setErrorReporter([](const std::string& message) { errors.push_back(message); });
-        QVERIFY(QDir::setCurrent(dir_.path()));
-        for (const char* picture : {"stro0.bmp", "stro1.bmp"})
-            QVERIFY(QFile::copy(QString(ASSETS_DIR "/") + picture, picture));
+        QVERIFY(enterRunFolder(dir_.path(), {"stro0.bmp", "stro1.bmp"}));
     }
     void init()
     {
@@ -252,12 +251,7 @@ class ScoresTest : public QObject {
         w->scorePanel();
 
         Form reference;
-        reference.setBounds(0, 0, 526, 900);
-        Canvas& expected = reference.canvas();
-        expected.setFontSize(16);
-        expected.setFontColor(clPurple);
-        expected.setFontStyle(FontStyle::Bold);
-        expected.setBrushColor(clSilver);
+        Canvas& expected = textCanvas(reference);
         expected.Rectangle(300, 470, 526, 700);
         expected.TextOut(340, 485, "BEST SCORE :");
         const char* rows[] = {"120", "100", "80", "60", "40"};
@@ -451,9 +445,7 @@ class ScoresTest : public QObject {
         if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", place.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("a small file system needs the right to mount one (root)");
-        QVERIFY(QDir::setCurrent(place));
-        for (const char* picture : {"stro0.bmp", "stro1.bmp"})
-            QVERIFY(QFile::copy(QString(ASSETS_DIR "/") + picture, picture));
+        QVERIFY(enterRunFolder(place, {"stro0.bmp", "stro1.bmp"}));
         const QByteArray old = bytesOf(fiveScores);
         writeFile(old);
         {

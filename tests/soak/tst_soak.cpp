@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "game_window.h"
+#include "run_folder.h"
 #include "toolkit/convert.h"
 
 static std::vector<std::string> errors;
@@ -228,9 +229,7 @@ class SoakTest : public QObject {
     {
         setUpToolkit();
         setErrorReporter([](const std::string& message) { errors.push_back(message); });
-        QVERIFY(QDir::setCurrent(dir_.path()));
-        for (const char* picture : {"stro0.bmp", "stro1.bmp", "VORNEL.TXT"})
-            QVERIFY(QFile::copy(QString(ASSETS_DIR "/") + picture, picture));
+        QVERIFY(enterRunFolder(dir_.path(), {"stro0.bmp", "stro1.bmp", "VORNEL.TXT"}));
     }
 
     // Random events, bounded in number and in time: the run stops early,

@@ -18,6 +18,34 @@
 #include "toolkit/test_seam.h"
 #include "well.h"
 
+// A 526 x 900 form of the test's own whose canvas writes as the game writes
+// its texts (purple, bold, 16 points, on silver): the reference to compare
+// the game's drawing with.
+inline Canvas& textCanvas(Form& form)
+{
+    form.setBounds(0, 0, 526, 900);
+    Canvas& canvas = form.canvas();
+    canvas.setFontSize(16);
+    canvas.setFontColor(clPurple);
+    canvas.setFontStyle(FontStyle::Bold);
+    canvas.setBrushColor(clSilver);
+    return canvas;
+}
+
+// One vertical run of three 1s in column 4, rows 24 to 26, drawn and
+// marked for removal: what the next col3p flashes.
+inline void markColumnRun()
+{
+    setWell({"..1...", "..1...", "..1..."});
+    Form1->col1p();
+    runLen = 3;
+    for (int i = 1; i <= 3; ++i) {
+        runRow[i] = 23 + i;
+        runCol[i] = 4;
+    }
+    runCell = std::string(1, '1');
+}
+
 class GameWindow {
   public:
     GameWindow()
