@@ -22,7 +22,7 @@ class FirstPaint : public QObject {
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            std::printf("first paint: %.1f ms\n", msSinceExec());
+            std::printf("first paint: %.1f ms, processor %.1f ms\n", msSinceExec(), processorMs());
             std::printf("application: %.1f ms; window made: %.1f ms\n", appAt, madeAt);
             std::fflush(stdout);
             QTimer::singleShot(100, qApp, &QApplication::quit);

@@ -32,7 +32,7 @@ class FirstPaint : public QObject {
             return false;
         }
         done_ = true;
-        std::printf("first paint: %.1f ms\n", msSinceExec());
+        std::printf("first paint: %.1f ms, processor %.1f ms\n", msSinceExec(), processorMs());
         std::printf("application: %.1f ms; window made: %.1f ms; blank paint: %.1f ms; the game's paint handler: %.1f ms\n",
                     appAt, createdAt, blankPaint, gameDrewAt);
         std::fflush(stdout);

@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
+
+// The processor time of the whole process so far, in milliseconds.
+inline double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+}
 
 inline double msSinceExec()
 {
