@@ -7,9 +7,11 @@ TForm1* Form1 = nullptr;
 static void place(Label& label, int left, int top, int width, int height, const char* caption,
                   const Font& font, bool visible)
 {
-    label.setBounds(left, top, width, height);
-    label.setCaption(caption);
+    // The font first: a label measures its text at every change, and in the
+    // window's font it would load a face that nothing shows.
     label.setFont(font);
+    label.setCaption(caption);
+    label.setBounds(left, top, width, height);
     label.setVisible(visible);
 }
 

@@ -22,9 +22,14 @@ inline QString toQString(const std::string& text) { return QString::fromStdStrin
 inline int pixelsFromPoints(int points) { return (points * 96 + 36) / 72; }
 
 // At a scale below 1 (a window shrunk to fit its screen) the font shrinks with it.
+// A design name with a substitute asks for the substitute first: looking up
+// a name that is not installed costs fontconfig a whole match, about half a
+// millisecond a font at start-up, before Qt tries the substitute anyway.
 inline QFont toQFont(const Font& font, double scale = 1)
 {
-    QFont f(toQString(font.name));
+    const QString name = toQString(font.name);
+    QFont f;
+    f.setFamilies(QFont::substitutes(name) << name);
     f.setPixelSize(std::max(1, qRound(pixelsFromPoints(font.size) * scale)));
     f.setBold(hasStyle(font.style, FontStyle::Bold));
     f.setItalic(hasStyle(font.style, FontStyle::Italic));

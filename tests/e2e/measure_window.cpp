@@ -1,10 +1,14 @@
 // The game's window, measured while it runs for real: how long the intro
 // takes from its first paint to the switch to play mode, the processor time
 // it takes meanwhile, whether it was started again, and then how long one
-// flash of a removed run lasts. Prints the figures and ends.
+// flash of a removed run lasts. With --ready SECONDS it first stays that
+// long in the Ready state (play mode, no game started) and prints the
+// processor time and the wake-ups it took there. Prints the figures and ends.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 
 #include <QTimer>
@@ -23,6 +27,15 @@ static double processorSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// Context switches of the whole process: each sleep that ends, or each time
+// the processor is taken away, is one.
+static long contextSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 // One run of three in row 26, flashed, removed and timed.
 static void flashOnce()
 {
@@ -36,6 +49,10 @@ static void flashOnce()
 int main(int argc, char** argv)
 {
     Application application(argc, argv);
+    double readySeconds = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--ready") == 0)
+            readySeconds = std::atof(argv[i + 1]);
     application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
 
@@ -73,10 +90,27 @@ int main(int argc, char** argv)
                         seconds(lastTickStart - firstTick) / (ticks - 1) * 1000, seconds(end - start) * 1000,
                         processorSeconds() - processorAtFirstPaint, restarts);
             std::fflush(stdout);
-            QTimer::singleShot(1500, [] {
+            const auto flashThenEnd = [] {
                 runHandler([] {
                     flashOnce();
                     endProgram();
+                });
+            };
+            if (readySeconds <= 0) {
+                QTimer::singleShot(1500, flashThenEnd);
+                return;
+            }
+            // From half a second after the switch, once the play screen is painted.
+            QTimer::singleShot(500, [=] {
+                const double processor = processorSeconds();
+                const long switches = contextSwitches();
+                const auto from = Clock::now();
+                QTimer::singleShot(int(readySeconds * 1000), Qt::PreciseTimer, [=] {
+                    std::printf("ready: processor %.3f s in %.2f s, %ld context switches\n",
+                                processorSeconds() - processor, seconds(Clock::now() - from),
+                                contextSwitches() - switches);
+                    std::fflush(stdout);
+                    flashThenEnd();
                 });
             });
         }
