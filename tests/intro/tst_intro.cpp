@@ -49,8 +49,6 @@ static Corners cornersOf(const Canvas& canvas, TColor mark)
 
 constexpr TColor mark0 = clRed, mark1 = clBlue;
 
-static std::vector<std::string> errors;
-
 static void step(GameWindow& w, int ticks = 1)
 {
     for (int i = 0; i < ticks; ++i)
@@ -83,7 +81,7 @@ class IntroTest : public QObject {
     void initTestCase()
     {
         setUpToolkit();
-        setErrorReporter([](const std::string& message) { errors.push_back(message); });
+        recordErrorBoxes();
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
     void init()

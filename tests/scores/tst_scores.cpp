@@ -63,9 +63,6 @@ static int markerRow(const Canvas& canvas)
     return row;
 }
 
-// Every error box the program would show.
-static std::vector<std::string> errors;
-
 // A window as the program creates it, the settings file read, then in the
 // Ready state after the intro.
 struct ReadyWindow : GameWindow {
@@ -133,7 +130,7 @@ class ScoresTest : public QObject {
     void initTestCase()
     {
         setUpToolkit();
-        setErrorReporter([](const std::string& message) { errors.push_back(message); });
+        recordErrorBoxes();
         QVERIFY(enterRunFolder(dir_.path(), {"stro0.bmp", "stro1.bmp"}));
     }
     void init()

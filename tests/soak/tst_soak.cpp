@@ -20,8 +20,6 @@
 #include "run_folder.h"
 #include "toolkit/convert.h"
 
-static std::vector<std::string> errors;
-
 static QString describe(const char* what)
 {
     return QString("%1 (score %2, inGame %3, running %4, playMode %5, trio %6 at %7,%8)\n%9")
@@ -228,7 +226,7 @@ class SoakTest : public QObject {
     void initTestCase()
     {
         setUpToolkit();
-        setErrorReporter([](const std::string& message) { errors.push_back(message); });
+        recordErrorBoxes();
         QVERIFY(enterRunFolder(dir_.path(), {"stro0.bmp", "stro1.bmp", "VORNEL.TXT"}));
     }
 

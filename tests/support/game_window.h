@@ -4,6 +4,8 @@
 // program builds its window.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QTest>
@@ -17,6 +19,14 @@
 #include "toolkit/application.h"
 #include "toolkit/test_seam.h"
 #include "well.h"
+
+// Every error box the program would show, once recordErrorBoxes() has
+// put this record in the boxes' place.
+inline std::vector<std::string> errors;
+inline void recordErrorBoxes()
+{
+    setErrorReporter([](const std::string& message) { errors.push_back(message); });
+}
 
 // A 526 x 900 form of the test's own whose canvas writes as the game writes
 // its texts (purple, bold, 16 points, on silver): the reference to compare
