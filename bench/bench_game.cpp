@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the rules cost a tick: drawing the well (also at higher pixel
 // ratios), an ordinary fall, a landing that removes nothing, and the longest
 // chain reaction we found.

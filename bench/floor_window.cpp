@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's floor: a bare Qt window of the game's size, with as many
 // buttons and labels as the game shows first, and nothing else. Prints when
 // its first paint began, counted from the exec, and ends shortly after.

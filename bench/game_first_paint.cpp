@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window started as the program starts it, ended right after
 // its first paint: prints when that paint began, counted from the exec, as
 // floor_window does for a bare Qt window. The first paint that counts is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and waits for it: the moment of the exec goes to it in
 // VORNELS_EXEC_NS (CLOCK_MONOTONIC), so that it can tell how long its start
 // took; its peak resident set and processor time are printed once it ends.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the game's files into its run folder without touching a settings
 # file that is already there.
 file(MAKE_DIRECTORY ${DEST})

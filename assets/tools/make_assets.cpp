@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's pictures: the window icon, the two intro tiles and the
 // icon in the sizes of the desktop's icon theme.
 // Run from the repository's top folder, after `cmake --build --preset release

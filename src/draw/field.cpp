@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form.h"
 #include "draw/palette.h"
 #include "game/state.h"

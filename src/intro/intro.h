@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The intro: two diamonds of nine tiles each, one of each picture, rising

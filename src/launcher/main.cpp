@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed command `vornels`. The game reads and writes its files in
 // its working directory, so this runs it in a folder of the player's own,
 // $XDG_DATA_HOME/vornels (~/.local/share/vornels by default): made on first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Colours are 24-bit values with blue in the high byte (0x00BBGGRR).

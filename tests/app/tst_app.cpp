@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as designed, the modes of play, the keyboard focus and the keys.
 
 #include <QApplication>

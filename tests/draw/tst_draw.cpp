@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The well's picture, the score line and what a repaint draws.
 
 #include <QImage>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: cpack builds it from the build folder, its control
 # fields and contents are what Debian expects of a game, lintian finds no
 # error, dpkg installs it into a throwaway root, and the game installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window with one run flashing for about three seconds, so that
 // a screenshot taken during the busy wait shows whether the flash reached
 // the screen before the wait began.

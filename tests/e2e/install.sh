@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a player installs it: `cmake --install` into a fresh prefix,
 # the files a desktop needs, and the command `vornels` started from the
 # PATH under Xvfb with a fresh home, which runs the game in the player's

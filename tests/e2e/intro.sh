@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The intro in the real window: tiles on white, then the play screen with no
 # trace of them; a re-mapped window starts the intro over. Prints how long
 # the intro and one flash take, after a normal start and after one under load

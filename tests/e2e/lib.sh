@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end scripts: a display of our own under Xvfb, the
 # real program in a fresh run folder, screenshots and their pixels.
 # Source it after setting `game` and `assets`; it sets `work`, `window`,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window, measured while it runs for real: how long the intro
 // takes from its first paint to the switch to play mode, the processor time
 // it takes meanwhile, whether it was started again, and then how long one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in a real X window under Xvfb: what the player sees at
 # the start, a short game played with the keyboard and mouse, and both ways
 # of ending the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window placed and read back as the settings file does it: with
 // "left top" it is moved there before it shows, and its position is printed
 // when it ends ("end left top"), which is what the file keeps. With a second

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The best scores in the real program: a short game entered into the table
 # and marked on the screen, the settings file written at the end, also when
 # the program is ended by a signal, and the window's position kept.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window on screens of other sizes and densities: shrunk to fit a
 # 1366 x 768 laptop screen, at the size the player asked for with Qt's own
 # scale factor, and crisp at device pixel ratios 2 and 1.5.

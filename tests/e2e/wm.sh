@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a desktop with a window manager (openbox), as a player
 # meets it: where the frame opens, positions set and read back, maximise,
 # resize, minimise, the frame's close button and the visible focus; and,

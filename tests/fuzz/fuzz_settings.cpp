@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes as the settings file, read at creation, then a
 // game over, a repaint and the end of the program's writing, which must give
 // back a well-formed file of ten lines. Built by the fuzz preset only:

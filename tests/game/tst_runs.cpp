@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs of three or more: which lines are scanned, what a run scores, and
 // how the removal flashes it, empties it and lets the cells above drop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new game, the game tick with its falling trio, and the colours of new trios.
 
 #include <array>

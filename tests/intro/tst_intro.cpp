@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro: its two pictures, the frames of the animation, its ticks, its
 // restart at every repaint, and the switch to play mode.
 

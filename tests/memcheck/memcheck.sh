@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A short game under valgrind's memcheck on the offscreen platform, in a
 # run folder of its own. Fails on any error memcheck reports, definite leaks
 # included, and when the game was not played to its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A short game of the program as it runs for a player, for valgrind's
 // memcheck: the intro to its end, START, a chain of two removals, a few
 // dozen hurried ticks with every game key and a pause, Esc to end the game,

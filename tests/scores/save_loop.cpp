@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves two best-score tables in turn, again and again, until it is killed:
 // the game's own end of the program, for the test of a kill during a save.
 // It reads the settings file of its working directory first.

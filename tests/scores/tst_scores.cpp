@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The best-score table, its panel and the settings file that keeps it and
 // the window's position between runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window under a long run of random events from a fixed seed:
 // keys, clicks on the buttons and on the window, repaints the window system
 // asks for, and ticks. After every event the well, the trio, the score, the

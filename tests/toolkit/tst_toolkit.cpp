@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's promises that the game relies on: the canvas, the two kinds
 // of paint, focus and keys of buttons, the timer, errors and the end.
 
