@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/bitmap.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QImage>
 
@@ -30,17 +36,45 @@ static bool wholeBitmap(const QByteArray& bytes)
     return dataOffset + rowBytes * quint64(qAbs(height)) <= quint64(bytes.size());
 }
 
+// A picture is read only from a regular file of sane size: a pipe would
+// wait for ever, a device such as /dev/zero never ends.
+constexpr qint64 pictureLimit = 8 * 1024 * 1024;
+
+static QByteArray readPicture(const std::string& fileName)
+{
+    const auto refuse = [&](const std::string& why) {
+        return BitmapError("Cannot open the picture file \"" + fileName + "\": " + why);
+    };
+    // Opened without waiting, then looked at: what is checked is what is read.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw refuse(std::strerror(errno));
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw refuse("it is not a regular file");
+    }
+    if (status.st_size > pictureLimit) {
+        ::close(fd);
+        throw refuse("it is larger than " + std::to_string(pictureLimit / (1024 * 1024)) + " MB");
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw refuse(file.errorString().toStdString());
+    }
+    const QByteArray bytes = file.read(pictureLimit + 1); // a file that grows meanwhile stops here
+    if (file.error() != QFileDevice::NoError)
+        throw refuse(file.errorString().toStdString());
+    return bytes;
+}
+
 void Bitmap::loadFromFile(const std::string& fileName)
 {
     *image_ = QImage();
-    const QString name = QString::fromStdString(fileName);
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BitmapError("Cannot open the picture file \"" + fileName +
-                          "\": " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readPicture(fileName);
     QImage loaded;
-    if (!wholeBitmap(bytes) || !loaded.loadFromData(bytes, "BMP"))
+    if (bytes.size() > pictureLimit || !wholeBitmap(bytes) || !loaded.loadFromData(bytes, "BMP"))
         throw BitmapError("The picture file \"" + fileName + "\" is not a complete bitmap");
     *image_ = loaded.convertToFormat(QImage::Format_RGB32);
 }

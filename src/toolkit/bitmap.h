@@ -18,8 +18,9 @@ class Bitmap {
     Bitmap();
     ~Bitmap();
 
-    // Raises BitmapError naming the file when it is missing, truncated or
-    // not a bitmap; the picture is then left empty.
+    // Raises BitmapError naming the file when it is missing, not a regular
+    // file of at most a few megabytes, truncated or not a bitmap; the
+    // picture is then left empty.
     void loadFromFile(const std::string& fileName);
 
     int width() const;

@@ -22,7 +22,11 @@ bool fileExists(const std::string& name);
 std::vector<std::string> readLines(const std::string& name, int count);
 
 // Replaces the file with these lines, each ending in CR LF. The new file is
-// written beside the old one, flushed to disk and renamed over it, so that
-// a failure or a crash at any moment leaves the old file or the new one,
-// whole. Raises FileError when the new file cannot be written.
+// written beside the old one with its mode, owner and group, flushed to
+// disk and renamed over it, so that a failure or a crash at any moment
+// leaves the old file or the new one, whole. A link is followed to the
+// regular file it names; anything else under the name (a device, a folder)
+// is refused. In a folder that takes no new file the old file is rewritten
+// in place. Raises FileError, naming the file and the reason, when the file
+// cannot be written. Uses nothing of the window system.
 void writeLines(const std::string& name, const std::vector<std::string>& lines);
