@@ -81,6 +81,15 @@ static void prepare(const fs::path& data, const fs::path& folder)
     if (error || !fs::is_directory(folder))
         fail("cannot create the folder " + folder.string() + " for the best scores",
              error ? error : std::make_error_code(std::errc::not_a_directory));
+    // The install's own files are not the player's to overwrite (root could),
+    // and a folder the player cannot write would lose every score.
+    if (fs::equivalent(folder, data, error))
+        throw Failure{
+            "the folder " + folder.string() +
+            " for the best scores is the installed game's own; set XDG_DATA_HOME to a folder of yours"};
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        fail("cannot write in the folder " + folder.string() + " for the best scores",
+             std::error_code(errno, std::generic_category()));
     if (!fs::exists(fs::symlink_status(folder / "VORNEL.TXT")))
         install(data / "VORNEL.TXT", folder / "VORNEL.TXT");
     for (const char* picture : {"stro0.bmp", "stro1.bmp"}) {

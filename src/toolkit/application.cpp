@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/application.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
+#include "toolkit/x11.h"
 
 static Form* theForm = nullptr;
 static int handlerDepth = 0;
@@ -22,6 +26,12 @@ static std::function<void(const std::string&)> errorReporter;
 static std::string title;
 // Errors that a running handler dealt with, shown once it has ended.
 static std::vector<std::string> laterErrors;
+// The error boxes on the screen, innermost last.
+static std::vector<QMessageBox*> openBoxes;
+// After a termination signal or the loss of the display nobody may be at
+// the screen to press OK: errors go to standard error only.
+static bool noBoxes = false;
+static std::string programName = "program";
 
 void endProgram() { throw ProgramEnd{}; }
 
@@ -35,15 +45,34 @@ void setErrorReporter(std::function<void(const std::string&)> reporter)
     errorReporter = std::move(reporter);
 }
 
+// The error box, until OK is pressed or the box goes by any other means:
+// closed, destroyed from outside, or the program's end.
+static void showBox(const std::string& boxTitle, const std::string& message, QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Critical, toQString(boxTitle), toQString(message), QMessageBox::Ok, parent);
+    onDestroyedFromOutside(&box, [&box] { box.done(QMessageBox::Ok); });
+    openBoxes.push_back(&box);
+    box.exec();
+    openBoxes.pop_back();
+    forgetWindow(&box);
+}
+
+static void closeBoxes()
+{
+    for (QMessageBox* box : openBoxes)
+        box->done(QMessageBox::Ok);
+}
+
 void reportError(const std::string& message)
 {
     if (errorReporter) {
         errorReporter(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, toQString(title), toQString(message), QMessageBox::Ok,
-                    theForm ? theForm->widget() : nullptr);
-    box.exec();
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
+    std::fflush(stderr);
+    if (!noBoxes)
+        showBox(title, message, theForm ? theForm->widget() : nullptr);
 }
 
 void reportErrorAndGoOn(const std::string& message)
@@ -71,8 +100,7 @@ void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, co
     const QString platform = QGuiApplication::platformName();
     if (platform == "offscreen" || platform == "minimal")
         return;
-    QMessageBox box(QMessageBox::Critical, toQString(title), toQString(message), QMessageBox::Ok);
-    box.exec();
+    showBox(title, message, nullptr);
 }
 
 std::string currentErrorText()
@@ -139,7 +167,6 @@ struct StartupMessage {
     QString text;
 };
 std::vector<StartupMessage> startupMessages;
-std::string programName;
 bool displayRefused = false;
 
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -199,12 +226,20 @@ std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
 }
 } // namespace
 
-// A termination signal only writes a byte into this pipe; the event loop
-// reads it and ends the program the orderly way, as closing the window does.
+// A termination signal only writes a byte into this pipe; the event loop,
+// or a box's, reads it and ends the program the orderly way, as closing
+// the window does. A second signal ends the program at once: the first
+// one's end may be what hangs.
 static int signalPipe[2] = {-1, -1};
+static std::atomic<int> signalsSeen = 0;
 
-static void onTerminationSignal(int)
+static void onTerminationSignal(int signal)
 {
+    if (signalsSeen.fetch_add(1) > 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
 }
@@ -218,10 +253,12 @@ void Application::endOnTerminationSignals()
         char byte;
         while (read(signalPipe[0], &byte, 1) > 0) {
         }
+        noBoxes = true;
+        closeBoxes(); // an end already under way goes on past its box
         if (form_)
             form_->end();
         else
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -231,11 +268,23 @@ void Application::endOnTerminationSignals()
         sigaction(signal, &action, nullptr);
 }
 
+// Qt ends the process with exit() when the display goes (the X server
+// dies, the ssh link drops). The settings are saved all the same, with the
+// window's last known place, by a path that needs no window system.
+static void endAtExit()
+{
+    if (!theForm || theForm->ended())
+        return;
+    noBoxes = true;
+    theForm->endWithoutWindowSystem();
+}
+
 Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv))
 {
     setUpToolkit();
     endOnTerminationSignals();
     fitWindowsToScreen();
+    std::atexit(endAtExit);
 }
 
 Application::~Application()
@@ -267,6 +316,7 @@ int Application::run()
     if (!form_->ended())
         QApplication::exec();
     form_->end();
+    const bool failed = form_->endFailed();
     form_.reset();
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -3,9 +3,6 @@
 
 #include <cmath>
 
-#include <xcb/xcb.h>
-
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -19,6 +16,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
+#include "toolkit/x11.h"
 
 // The posted event that carries out a window-system repaint request. It has
 // low priority, as paints do: the events queued before it go first.
@@ -78,11 +76,20 @@ class FormWidget : public QWidget {
             form_.fitCanvas();
             form_.invalidate();
         }
-        painter.drawImage(QPoint(0, 0), form_.canvas().image());
+        const QImage& shown = form_.canvas().image();
+        painter.drawImage(QPoint(0, 0), shown);
+        // Beyond what the game draws, the window's colour, unless the
+        // window system fills it (toolkit/x11.h).
+        if (form_.beyondCovered_)
+            return;
+        const QRegion beyond = event->region() - QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize());
+        for (const QRect& r : beyond)
+            painter.fillRect(r, toQColor(form_.color()));
     }
 
     void resizeEvent(QResizeEvent* event) override
     {
+        form_.notePosition(); // the frame's place changes with its extents
         const QSize old = event->oldSize().isValid() ? event->oldSize() : QSize(0, 0);
         form_.fitCanvas();
         // What a larger window uncovers must be painted; the rest keeps its pixels.
@@ -91,7 +98,13 @@ class FormWidget : public QWidget {
             form_.invalidate(uncovered);
     }
 
-    void showEvent(QShowEvent*) override { form_.invalidate(QRegion()); }
+    void showEvent(QShowEvent*) override
+    {
+        form_.notePosition();
+        form_.invalidate(QRegion());
+    }
+
+    void moveEvent(QMoveEvent*) override { form_.notePosition(); }
 
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -125,37 +138,6 @@ class FormWidget : public QWidget {
     bool pressed_ = false;
 };
 
-// An X window can be destroyed from outside (xdotool windowclose, a crashed
-// compositor); Qt would go on running without it. This ends the program the
-// orderly way instead, and keeps quiet the errors that Qt's last requests to
-// the vanished window bring.
-class DestructionWatch : public QAbstractNativeEventFilter {
-  public:
-    DestructionWatch(Form& form, QWidget* widget) : form_(form), widget_(widget), window_(widget->winId()) {}
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        const int kind = event->response_type & 0x7f;
-        if (kind == XCB_DESTROY_NOTIFY &&
-            reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window_) {
-            destroyed_ = true;
-            QMetaObject::invokeMethod(
-                widget_, [form = &form_] { form->end(); }, Qt::QueuedConnection);
-        }
-        return kind == 0 && destroyed_ &&
-               reinterpret_cast<xcb_generic_error_t*>(event)->resource_id == window_;
-    }
-
-  private:
-    Form& form_;
-    QWidget* widget_;
-    WId window_;
-    bool destroyed_ = false;
-};
-
 // The native window is made only when the window is shown: made before the
 // first move, it would be placed by its client area and not by its frame.
 Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
@@ -167,8 +149,7 @@ Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(s
 
 Form::~Form()
 {
-    if (destructionWatch_)
-        QCoreApplication::instance()->removeNativeEventFilter(destructionWatch_.get());
+    forgetWindow(widget_);
     if (mainForm() == this)
         setMainForm(nullptr);
     // The controls' widgets are children of the window and go with it; the
@@ -178,16 +159,26 @@ Form::~Form()
 
 QWidget* Form::widget() const { return widget_; }
 
-void Form::watchForDestruction()
+int Form::left() const { return windowSystemGone_ ? knownLeft_ : widget_->x(); }
+int Form::top() const { return windowSystemGone_ ? knownTop_ : widget_->y(); }
+
+void Form::setLeft(int left)
 {
-    destructionWatch_ = std::make_unique<DestructionWatch>(*this, widget_);
-    QCoreApplication::instance()->installNativeEventFilter(destructionWatch_.get());
+    widget_->move(left, widget_->y());
+    notePosition();
 }
 
-int Form::left() const { return widget_->x(); }
-int Form::top() const { return widget_->y(); }
-void Form::setLeft(int left) { widget_->move(left, widget_->y()); }
-void Form::setTop(int top) { widget_->move(widget_->x(), top); }
+void Form::setTop(int top)
+{
+    widget_->move(widget_->x(), top);
+    notePosition();
+}
+
+void Form::notePosition()
+{
+    knownLeft_ = widget_->x();
+    knownTop_ = widget_->y();
+}
 
 void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
 {
@@ -195,6 +186,7 @@ void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
     outerWidth_ = qRound(outerWidth * scale_);
     outerHeight_ = qRound(outerHeight * scale_);
     widget_->move(left, top);
+    notePosition();
     widget_->resize(outerWidth_, outerHeight_); // until the frame is known
     fitCanvas();                                // a hidden window gets its resize event only when shown
     fitOuterSize();
@@ -209,14 +201,17 @@ bool Form::onAnyScreen() const
     return false;
 }
 
-// The canvas covers the client area and never shrinks, so that what was
-// drawn survives the window being made smaller and larger again.
+// The canvas covers what the game draws, the window's design size at its
+// scale, whatever size the window is given: a window made huge costs no
+// memory, and what was drawn survives it being made smaller again.
 void Form::fitCanvas()
 {
-    const QSize size = canvas_.image().deviceIndependentSize().toSize();
-    canvas_.resize(std::max(widget_->width(), size.width()), std::max(widget_->height(), size.height()),
-                   widget_->devicePixelRatioF(), scale_);
+    const QSize size = outerWidth_ > 0 ? QSize(outerWidth_, outerHeight_) : widget_->size();
+    canvas_.resize(size.width(), size.height(), widget_->devicePixelRatioF(), scale_);
+    coverBeyondCanvas();
 }
+
+void Form::coverBeyondCanvas() { beyondCovered_ = coverBeyond(widget_, canvas_.image().size(), color_); }
 
 // Edges rounded as the canvas rounds them, so that a control lands where
 // the canvas would draw the same rectangle.
@@ -265,6 +260,8 @@ void Form::setColor(TColor color)
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::Window, toQColor(color));
     widget_->setPalette(palette);
+    if (beyondCovered_)
+        coverBeyondCanvas();
     invalidate();
 }
 
@@ -296,30 +293,49 @@ void Form::show()
     if (!widget_->windowHandle()) {
         widget_->winId(); // the native window, so that its exposes can be watched
         widget_->windowHandle()->installEventFilter(widget_);
-        watchForDestruction();
+        onDestroyedFromOutside(widget_, [this] { end(); });
+        coverBeyondCanvas();
     }
     widget_->show();
     fitOuterSize();
     widget_->activateWindow(); // without a window manager nothing else would
 }
 
+void Form::runOnHide()
+{
+    if (!onHide)
+        return;
+    try {
+        onHide(this);
+    } catch (const ProgramEnd&) {
+    } catch (...) {
+        endFailed_ = true;
+        const std::string error = currentErrorText();
+        if (!windowSystemGone_)
+            showCanvas(true);
+        reportError(error);
+    }
+}
+
+// exit() and not quit(): it ends every event loop, a box's too, and also
+// before the main loop has begun, when quit() would be ignored.
 void Form::end()
 {
     if (ended_)
         return;
     ended_ = true;
-    if (onHide) {
-        try {
-            onHide(this);
-        } catch (const ProgramEnd&) {
-        } catch (...) {
-            const std::string error = currentErrorText();
-            showCanvas(true);
-            reportError(error);
-        }
-    }
+    runOnHide();
     widget_->hide();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
+}
+
+void Form::endWithoutWindowSystem()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    windowSystemGone_ = true;
+    runOnHide();
 }
 
 void Form::invalidate() { invalidate(QRegion(QRect(QPoint(0, 0), widget_->size()))); }

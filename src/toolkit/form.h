@@ -12,7 +12,6 @@
 #include "toolkit/font.h"
 
 class Button;
-class DestructionWatch;
 class Label;
 class QRect;
 class QRegion;
@@ -73,6 +72,11 @@ class Form : public Component {
     // The orderly end: onHide once, the window hidden, the event loop ended.
     void end();
     bool ended() const { return ended_; }
+    // The end without the display, which is gone: onHide once, reading the
+    // window's last known position; nothing is asked of the window system.
+    void endWithoutWindowSystem();
+    // onHide failed at the end (the settings could not be saved, say).
+    bool endFailed() const { return endFailed_; }
 
     // Asks for a window-system repaint of the whole client area or a part.
     void invalidate();
@@ -104,13 +108,14 @@ class Form : public Component {
     void fitOuterSize();
     void keepOnScreen();
     void fitCanvas();
-    void watchForDestruction();
+    void coverBeyondCanvas();
+    void notePosition();
+    void runOnHide();
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_
     std::unique_ptr<QWidget> widgetOwner_;
     std::unique_ptr<QRegion> invalid_;
-    std::unique_ptr<DestructionWatch> destructionWatch_;
     std::vector<Button*> buttons_;
     double scale_ = 1;
     TColor color_ = clWhite;
@@ -119,4 +124,9 @@ class Form : public Component {
     bool outerFitted_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;
+    bool endFailed_ = false;
+    // Where the frame was last seen, for when the window system is gone.
+    int knownLeft_ = 0, knownTop_ = 0;
+    bool windowSystemGone_ = false;
+    bool beyondCovered_ = false; // by the window system, past the canvas
 };
