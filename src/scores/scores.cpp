@@ -34,8 +34,9 @@ static int rankOf(const std::string& text)
 static int markerY(int row) { return 492 + 30 * row; }
 
 // The window's position, the table and the rank text from the settings
-// file, when there is one. A position on no screen (a monitor since
-// unplugged) gives way to the design's.
+// file, when there is one. Where the window then opens is the window's
+// business: a position on no monitor (one since unplugged) gives way to the
+// design's.
 void TForm1::readSettings()
 {
     if (!fileExists(settingsFile))
@@ -47,10 +48,6 @@ void TForm1::readSettings()
         bestList[size_t(k)] = lines[size_t(k + 1)];
     bestList[7] = lines[8];
     rank = rankOf(bestList[7]);
-    if (!onAnyScreen()) {
-        setLeft(designLeft);
-        setTop(designTop);
-    }
     // Set only once the file was read: a file that could not be read is
     // never overwritten with an empty table.
     haveFile = true;

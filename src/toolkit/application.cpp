@@ -213,11 +213,26 @@ void replay(const StartupMessage& m)
     }
 }
 
+// Only X11 lets a program put its window where the player left it: on a
+// Wayland desktop with XWayland beside it, the program runs on X11 unless
+// the player chose a platform (QT_QPA_PLATFORM, or -platform, which wins).
+std::unique_ptr<QApplication> makeApplication(int& argc, char** argv)
+{
+    const bool preferX11 =
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (preferX11)
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    if (preferX11)
+        qunsetenv("QT_QPA_PLATFORM"); // nothing the program starts inherits the choice
+    return app;
+}
+
 std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
 {
     programName = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString() : "program";
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto app = makeApplication(argc, argv);
     qInstallMessageHandler(previous);
     for (const StartupMessage& m : startupMessages)
         replay(m);

@@ -25,7 +25,10 @@ class LabelWidget : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
 
-Label::Label(Form& owner) : owner_(owner), widget_(new LabelWidget(owner.widget()))
+Control::Control(Form& owner) : owner_(owner) { owner.addControl(this); }
+Control::~Control() { owner_.removeControl(this); }
+
+Label::Label(Form& owner) : Control(owner), widget_(new LabelWidget(owner.widget()))
 {
     widget_->setAutoFillBackground(true);
     widget_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -40,8 +43,16 @@ Label::~Label() { delete widget_; }
 // text in the fonts at hand, from the same top-left corner.
 void Label::setBounds(int left, int top, int, int)
 {
+    left_ = left;
+    top_ = top;
     widget_->move(owner_.toWindow(left, top, 0, 0).topLeft());
     fitText();
+}
+
+void Label::applyScale()
+{
+    widget_->setFont(toQFont(font_, owner_.scale()));
+    setBounds(left_, top_, 0, 0);
 }
 
 void Label::setCaption(const std::string& caption)
@@ -52,6 +63,7 @@ void Label::setCaption(const std::string& caption)
 
 void Label::setFont(const Font& font)
 {
+    font_ = font;
     widget_->setFont(toQFont(font, owner_.scale()));
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::WindowText, toQColor(font.color));
@@ -172,7 +184,7 @@ class ButtonWidget : public QPushButton {
     Button& button_;
 };
 
-Button::Button(Form& owner) : owner_(owner), widget_(new ButtonWidget(*this, owner.widget()))
+Button::Button(Form& owner) : Control(owner), widget_(new ButtonWidget(*this, owner.widget()))
 {
     owner.addButton(this);
     QObject::connect(widget_, &QPushButton::clicked, [this] {
@@ -185,7 +197,14 @@ Button::~Button() { delete widget_; }
 
 void Button::setBounds(int left, int top, int width, int height)
 {
+    left_ = left, top_ = top, width_ = width, height_ = height;
     widget_->setGeometry(owner_.toWindow(left, top, width, height));
+}
+
+void Button::applyScale()
+{
+    widget_->setFont(toQFont(font_, owner_.scale()));
+    setBounds(left_, top_, width_, height_);
 }
 
 void Button::setCaption(const std::string& caption) { widget_->setText(toQString(caption)); }
@@ -194,6 +213,7 @@ std::string Button::caption() const { return widget_->text().toStdString(); }
 
 void Button::setFont(const Font& font)
 {
+    font_ = font;
     widget_->setFont(toQFont(font, owner_.scale()));
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::ButtonText, toQColor(font.color));

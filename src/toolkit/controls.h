@@ -13,9 +13,29 @@ class QPushButton;
 class ButtonWidget;
 struct TestSeam;
 
+// A control of a window, placed and sized in design pixels, which follows
+// the window's scale (toolkit/screen.h).
+class Control : public Component {
+  public:
+    explicit Control(Form& owner);
+    ~Control() override;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Form& owner() const { return owner_; }
+
+  protected:
+    friend class Form;
+    // Places the control and sets its font again at the window's scale.
+    virtual void applyScale() = 0;
+
+    Form& owner_;
+    Font font_;
+};
+
 // A static text that fills its rectangle with the window's colour. It sizes
 // itself to its text: only the top-left corner of its bounds is kept.
-class Label : public Component {
+class Label : public Control {
   public:
     explicit Label(Form& owner);
     ~Label() override;
@@ -29,16 +49,17 @@ class Label : public Component {
 
   private:
     friend struct TestSeam;
+    void applyScale() override;
     void fitText();
 
-    Form& owner_;
     QLabel* widget_;
+    int left_ = 0, top_ = 0;
 };
 
 // A push button. While it holds the focus it takes every key: Space clicks
 // on release and Enter clicks, arrows and Tab move the focus among the
 // window's buttons; any other key goes to onKeyDown and no further.
-class Button : public Component {
+class Button : public Control {
   public:
     explicit Button(Form& owner);
     ~Button() override;
@@ -64,13 +85,12 @@ class Button : public Component {
     std::function<void(Component*)> onClick;
     std::function<void(Component*, Word& key, ShiftState shift)> onKeyDown;
 
-    Form& owner() const { return owner_; }
-
   private:
     friend struct TestSeam;
+    void applyScale() override;
     void releaseFocus();
 
-    Form& owner_;
     ButtonWidget* widget_;
     int tabOrder_ = 0;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };

@@ -159,46 +159,83 @@ Form::~Form()
 
 QWidget* Form::widget() const { return widget_; }
 
-int Form::left() const { return windowSystemGone_ ? knownLeft_ : widget_->x(); }
-int Form::top() const { return windowSystemGone_ ? knownTop_ : widget_->y(); }
+int Form::left() const { return windowSystemGone_ ? knownLeft_ : placed_ ? widget_->x() : askedLeft_; }
+
+int Form::top() const { return windowSystemGone_ ? knownTop_ : placed_ ? widget_->y() : askedTop_; }
+
+// Far beyond any screen, and still nowhere near the limits of Qt's arithmetic.
+static int sane(int position) { return std::clamp(position, -(1 << 24), 1 << 24); }
 
 void Form::setLeft(int left)
 {
-    widget_->move(left, widget_->y());
+    askedLeft_ = left;
+    if (placed_)
+        widget_->move(sane(left), widget_->y());
     notePosition();
 }
 
 void Form::setTop(int top)
 {
-    widget_->move(widget_->x(), top);
+    askedTop_ = top;
+    if (placed_)
+        widget_->move(widget_->x(), sane(top));
     notePosition();
 }
 
 void Form::notePosition()
 {
-    knownLeft_ = widget_->x();
-    knownTop_ = widget_->y();
+    knownLeft_ = left();
+    knownTop_ = top();
 }
 
 void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
 {
-    scale_ = scaleToFit(outerWidth, outerHeight);
-    outerWidth_ = qRound(outerWidth * scale_);
-    outerHeight_ = qRound(outerHeight * scale_);
-    widget_->move(left, top);
+    designLeft_ = askedLeft_ = left;
+    designTop_ = askedTop_ = top;
+    designWidth_ = outerWidth;
+    designHeight_ = outerHeight;
+    const double scale = platformPlacesWindows()
+                             ? placeWindow(left, top, outerWidth, outerHeight, left, top).scale
+                             : scaleToFit(outerWidth, outerHeight);
+    widget_->move(sane(left), sane(top));
     notePosition();
-    widget_->resize(outerWidth_, outerHeight_); // until the frame is known
-    fitCanvas();                                // a hidden window gets its resize event only when shown
+    rescale(scale);
     fitOuterSize();
 }
 
-bool Form::onAnyScreen() const
+// Design sizes at a new scale, the controls' with them. Until the window
+// is placed, the scale is that of the monitor its design position is on.
+void Form::rescale(double scale)
 {
-    const QRect outer(left(), top(), std::max(outerWidth_, 1), std::max(outerHeight_, 1));
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(outer))
-            return true;
-    return false;
+    scale_ = scale;
+    outerWidth_ = qRound(designWidth_ * scale);
+    outerHeight_ = qRound(designHeight_ * scale);
+    widget_->resize(outerWidth_, outerHeight_); // until the frame is known
+    widget_->setFont(toQFont(font_, scale_));
+    for (Control* control : controls_)
+        control->applyScale();
+    fitCanvas(); // a hidden window gets its resize event only when shown
+    invalidate();
+}
+
+// On the monitor that holds the position asked for, at that monitor's
+// scale; where the platform places windows itself, where it puts it.
+void Form::placeOnScreen()
+{
+    if (placed_ || !platformPlacesWindows())
+        return;
+    const Placement at =
+        placeWindow(askedLeft_, askedTop_, designWidth_, designHeight_, designLeft_, designTop_);
+    if (at.scale != scale_)
+        rescale(at.scale);
+    widget_->move(at.left, at.top);
+    placed_ = true;
+    notePosition();
+}
+
+void Form::removeControl(Control* control)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
 // The canvas covers what the game draws, the window's design size at its
@@ -275,7 +312,11 @@ void Form::setBackgroundBrushColor(TColor color)
 
 void Form::setCaption(const std::string& caption) { widget_->setWindowTitle(toQString(caption)); }
 
-void Form::setFont(const Font& font) { widget_->setFont(toQFont(font, scale_)); }
+void Form::setFont(const Font& font)
+{
+    font_ = font;
+    widget_->setFont(toQFont(font, scale_));
+}
 
 void Form::setIcon(const std::string& resource) { widget_->setWindowIcon(QIcon(toQString(resource))); }
 
@@ -289,7 +330,7 @@ void Form::show()
 {
     if (ended_)
         return;
-    keepOnScreen();
+    placeOnScreen();
     if (!widget_->windowHandle()) {
         widget_->winId(); // the native window, so that its exposes can be watched
         widget_->windowHandle()->installEventFilter(widget_);

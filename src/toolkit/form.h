@@ -12,6 +12,7 @@
 #include "toolkit/font.h"
 
 class Button;
+class Control;
 class Label;
 class QRect;
 class QRegion;
@@ -34,17 +35,18 @@ class Form : public Component {
 
     // Position of the outer frame on the screen: reading gives what setting
     // moved it to, or where the user has put it since. Without a window
-    // manager the frame is the client area.
+    // manager the frame is the client area. Set before the window shows, it
+    // is where the window opens, as toolkit/screen.h places it; where the
+    // platform neither places windows nor tells where they are (Wayland),
+    // reading gives what was set.
     int left() const;
     int top() const;
     void setLeft(int left);
     void setTop(int top);
-    // Position and the outer size, frame and caption bar included. A window
-    // larger than its screen is scaled down to fit (toolkit/screen.h), its
-    // contents with it: set the bounds before placing the controls.
+    // The design's position and outer size, frame and caption bar included.
+    // A window larger than its monitor is scaled down to fit, its contents
+    // with it; one asked for on no monitor opens at this position.
     void setBounds(int left, int top, int outerWidth, int outerHeight);
-    // Whether any part of the window at its position lies on a screen.
-    bool onAnyScreen() const;
 
     // The window's colour: the labels take it, and the whole client area is
     // repainted with it.
@@ -86,6 +88,10 @@ class Form : public Component {
     // Brings what the canvas drew to the screen, now or at the next chance.
     void showCanvas(bool now);
 
+    // The controls, which follow the window's scale.
+    void addControl(Control* control) { controls_.push_back(control); }
+    void removeControl(Control* control);
+
     // Keyboard focus among the buttons, for the buttons' keys.
     void focusNextButton(Button* from, int step);
     void focusFirstButton(int step);
@@ -95,6 +101,7 @@ class Form : public Component {
 
   private:
     friend class FormWidget;
+    friend class Control;
     friend class Label;
     friend class Button;
     friend struct TestSeam;
@@ -106,6 +113,8 @@ class Form : public Component {
     QRect toWindow(int left, int top, int width, int height) const;
     void invalidate(const QRegion& region); // in the window's pixels
     void fitOuterSize();
+    void placeOnScreen();
+    void rescale(double scale);
     void keepOnScreen();
     void fitCanvas();
     void coverBeyondCanvas();
@@ -117,10 +126,16 @@ class Form : public Component {
     std::unique_ptr<QWidget> widgetOwner_;
     std::unique_ptr<QRegion> invalid_;
     std::vector<Button*> buttons_;
+    std::vector<Control*> controls_;
+    Font font_;
     double scale_ = 1;
     TColor color_ = clWhite;
     TColor backgroundBrush_ = clWhite;
-    int outerWidth_ = 0, outerHeight_ = 0;
+    int outerWidth_ = 0, outerHeight_ = 0;   // at the scale
+    int designWidth_ = 0, designHeight_ = 0; // as designed
+    int designLeft_ = 0, designTop_ = 0;
+    int askedLeft_ = 0, askedTop_ = 0; // until the window is placed
+    bool placed_ = false;
     bool outerFitted_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;

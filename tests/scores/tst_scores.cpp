@@ -292,8 +292,8 @@ class ScoresTest : public QObject {
     }
 
     // The file is read line by line, a line ending at LF with or without CR;
-    // line 8 is skipped and lines past the end read as empty. A position on
-    // no screen gives way to the design's; any other is kept.
+    // line 8 is skipped and lines past the end read as empty. The position
+    // is kept as read: where the window then opens is the toolkit's choice.
     void reading_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -313,10 +313,12 @@ class ScoresTest : public QObject {
         QTest::newRow("empty position lines")
             << QByteArray("\n\n5\n") << 0 << 0 << Lines{"5", "", "", "", ""} << "";
         QTest::newRow("a position on no screen")
-            << QByteArray("5000\n5000\n1\n") << 713 << 51 << Lines{"1", "", "", "", ""} << "";
-        QTest::newRow("left of every screen") << QByteArray("-600\n51\n") << 713 << 51 << Lines(5, "") << "";
-        QTest::newRow("partly off the screen, kept")
+            << QByteArray("5000\n5000\n1\n") << 5000 << 5000 << Lines{"1", "", "", "", ""} << "";
+        QTest::newRow("left of every screen") << QByteArray("-600\n51\n") << -600 << 51 << Lines(5, "") << "";
+        QTest::newRow("partly off the screen")
             << QByteArray("-100\n-20\n") << -100 << -20 << Lines(5, "") << "";
+        QTest::newRow("near the limits")
+            << QByteArray("2147483123\n-2147483648\n") << 2147483123 << -2147483647 - 1 << Lines(5, "") << "";
         QTest::newRow("letters in the position") << QByteArray("x1\n 12\n") << 0 << 12 << Lines(5, "") << "";
     }
     void reading()

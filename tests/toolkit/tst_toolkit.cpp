@@ -25,6 +25,8 @@
 #include "toolkit/test_seam.h"
 #include "toolkit/timer.h"
 
+Q_DECLARE_METATYPE(std::vector<Monitor>)
+
 // A bare window with three buttons, counting what its handlers see.
 struct Window {
     Form form;
@@ -281,7 +283,9 @@ class ToolkitTest : public QObject {
         QTest::addColumn<QPoint>("shownAt");
         QTest::newRow("no room") << QSize() << 1.0 << 1.0 << QPoint(713, 51);
         QTest::newRow("fits") << QSize(1280, 1024) << 1.0 << 1.0 << QPoint(713, 51);
-        QTest::newRow("just fits") << QSize(526, 900) << 1.0 << 1.0 << QPoint(713, 51);
+        // The design position lies beyond this room: the title bar is
+        // brought back a grip's width onto it.
+        QTest::newRow("just fits") << QSize(526, 900) << 1.0 << 1.0 << QPoint(526 - 64, 51);
         QTest::newRow("1366x768") << QSize(1366, 768) << 1.0 << 27.0 / 32 << QPoint(713, 9);
         QTest::newRow("1366x768 at 1.5") << QSize(1366, 768) << 1.5 << 40.0 / 48 << QPoint(713, 18);
         QTest::newRow("narrow") << QSize(400, 1000) << 1.0 << 24.0 / 32 << QPoint(5, 51);
@@ -325,6 +329,90 @@ class ToolkitTest : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->frameGeometry().topLeft(), shownAt);
+    }
+
+    // A window opens on the monitor that holds most of it, at the scale
+    // that fits that monitor, and inside it when shrunk; on no monitor of
+    // its own screen, at the design's place on the primary. Its title bar is
+    // always where it can be taken hold of: below every monitor's top and a
+    // grip's width (64) on one, moved the least distance to get there.
+    void placement_data()
+    {
+        QTest::addColumn<std::vector<Monitor>>("monitors");
+        QTest::addColumn<QPoint>("asked");
+        QTest::addColumn<QPoint>("opens");
+        QTest::addColumn<double>("scale");
+        const std::vector<Monitor> laptopFirst{{0, 0, 1366, 768}, {1366, 0, 1920, 1080}};
+        const std::vector<Monitor> laptopSecond{{0, 0, 1920, 1080}, {1920, 0, 1366, 768}};
+        const std::vector<Monitor> one{{0, 0, 1920, 1080}};
+        const double laptop = 27.0 / 32; // 759 of 768 pixels
+        QTest::newRow("wholly on the large second monitor")
+            << laptopFirst << QPoint(1500, 50) << QPoint(1500, 50) << 1.0;
+        QTest::newRow("astride, mostly on the large one")
+            << laptopFirst << QPoint(1200, 50) << QPoint(1200, 50) << 1.0;
+        QTest::newRow("on the laptop panel, shrunk onto it")
+            << laptopFirst << QPoint(100, 60) << QPoint(100, 9) << laptop;
+        QTest::newRow("on the small second monitor, shrunk onto it")
+            << laptopSecond << QPoint(2000, 50) << QPoint(2000, 9) << laptop;
+        QTest::newRow("on no monitor, fitted to a small primary")
+            << laptopFirst << QPoint(5000, 5000) << QPoint(713, 9) << laptop;
+        QTest::newRow("on another X screen only") << one << QPoint(2000, 1100) << QPoint(713, 51) << 1.0;
+        QTest::newRow("near the limits of int")
+            << one << QPoint(2147483123, 2147482749) << QPoint(713, 51) << 1.0;
+        QTest::newRow("near the other limits")
+            << one << QPoint(-2147483647 - 1, -2147483647 - 1) << QPoint(713, 51) << 1.0;
+        QTest::newRow("left of every monitor") << one << QPoint(-600, 51) << QPoint(713, 51) << 1.0;
+        QTest::newRow("partly off, and draggable") << one << QPoint(-300, 500) << QPoint(-300, 500) << 1.0;
+        QTest::newRow("title bar above the top") << one << QPoint(-3, -30) << QPoint(-3, 0) << 1.0;
+        QTest::newRow("less than a grip on the left")
+            << one << QPoint(-500, 100) << QPoint(64 - 526, 100) << 1.0;
+        QTest::newRow("less than a grip on the right")
+            << one << QPoint(1900, 100) << QPoint(1920 - 64, 100) << 1.0;
+        QTest::newRow("title bar below the bottom")
+            << one << QPoint(100, 1070) << QPoint(100, 1080 - 24) << 1.0;
+    }
+    void placement()
+    {
+        QFETCH(std::vector<Monitor>, monitors);
+        QFETCH(QPoint, asked);
+        QFETCH(QPoint, opens);
+        QFETCH(double, scale);
+        setScreenRooms(monitors);
+        const Placement at = placeWindow(asked.x(), asked.y(), 526, 900, 713, 51);
+        clearScreenRoom();
+        QCOMPARE(QPoint(at.left, at.top), opens);
+        QCOMPARE(at.scale, scale);
+    }
+
+    // The window takes that place when it shows, after its controls were
+    // laid out for the primary monitor: on a smaller second monitor they
+    // follow the scale there, fonts too. Reading the position gives where
+    // it opened.
+    void windowOpensOnItsMonitor()
+    {
+        setScreenRooms({{0, 0, 1920, 1080}, {1920, 0, 1366, 768}});
+        Form form;
+        form.setBounds(713, 51, 526, 900);
+        Button button(form);
+        button.setBounds(336, 224, 153, 41);
+        button.setFont({"Arial Black", 18, FontStyle::Bold, clWindowText});
+        QWidget* window = TestSeam::widget(form);
+        QCOMPARE(window->size(), QSize(526, 900));
+        form.setLeft(2000);
+        form.setTop(50);
+        QCOMPARE(form.left(), 2000);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        clearScreenRoom();
+        const double scale = 27.0 / 32;
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(2000, 9));
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(2000, 9));
+        QCOMPARE(window->frameGeometry().size(), QSize(qRound(526 * scale), qRound(900 * scale)));
+        QCOMPARE(TestSeam::widget(button)->geometry().topLeft(),
+                 QPoint(qRound(336 * scale), qRound(224 * scale)));
+        QCOMPARE(TestSeam::widget(button)->font().pixelSize(), qRound(24 * scale));
+        QCOMPARE(TestSeam::image(form.canvas()).deviceIndependentSize().toSize(),
+                 window->frameGeometry().size());
     }
 
     // The room comes from the primary screen, unless the player set Qt's
