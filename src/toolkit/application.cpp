@@ -220,8 +220,10 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv)
 {
     const bool preferX11 =
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    // Wayland only as the second choice, and only where there is one: its
+    // library would add a complaint of its own to the failure's one line.
     if (preferX11)
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "xcb;wayland");
     auto app = std::make_unique<QApplication>(argc, argv);
     if (preferX11)
         qunsetenv("QT_QPA_PLATFORM"); // nothing the program starts inherits the choice
