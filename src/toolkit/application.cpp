@@ -28,8 +28,6 @@ void endProgram() { throw ProgramEnd{}; }
 Form* mainForm() { return theForm; }
 void setMainForm(Form* form) { theForm = form; }
 
-const std::string& applicationTitle() { return title; }
-
 void setErrorReporter(std::function<void(const std::string&)> reporter)
 {
     errorReporter = std::move(reporter);
@@ -256,6 +254,7 @@ void Application::setTitle(const std::string& text)
 void Application::adopt(std::unique_ptr<Form> form)
 {
     form_ = std::move(form);
+    setMainForm(form_.get());
     form_->create();
 }
 
