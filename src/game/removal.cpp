@@ -82,11 +82,11 @@ void TForm1::col3p()
     runLen = 1;
 }
 
-// Sets the flash's length from a count in steps of 1.6e11, the unit of the
-// game's calibration: one calibration pass for every whole step, and each
-// flash 34 times as many, so that the calibration holds the thread for a
-// 34th of a flash only; measuredFlashCount gives the count for a fifth of a
-// second. What was drawn before is shown first: the wait lets no paint through.
+// Sets the flash's length from a count: the calibration runs one pass for
+// every whole step of 1.6e11 in it, and each flash waits 34 times as many
+// passes, so that calibrating holds the thread for a 34th of a flash only.
+// measuredFlashCount gives in such steps the passes of a fifth of a second.
+// What was drawn before is shown first: the wait lets no paint through.
 void TForm1::hwTimerGetCounter()
 {
     showCanvas(true);
