@@ -24,12 +24,13 @@ static void place(Button& button, int left, int top, const char* caption, int ta
     button.setTabOrder(tabOrder);
 }
 
-// The window as designed; its handlers are wired as the events come.
+// The window as designed: its place, colour, caption and font, the timer,
+// the labels and buttons, and every event wired to its handler.
 TForm1::TForm1()
     : Label1(*this), Label2(*this), Label3(*this), Label4(*this), Button1(*this), Button2(*this),
       Button3(*this), Label5(*this)
 {
-    setBounds(713, 51, 526, 900);
+    setBounds(designLeft, designTop, designWidth, designHeight);
     setColor(clWhite);
     setCaption("Vornels Dalgorin");
     setFont({"MS Sans Serif", 8, FontStyle::Regular, clWindowText});

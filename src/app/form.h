@@ -2,23 +2,23 @@
 #pragma once
 
 // The program's window: its components, its event handlers and every game
-// operation. The operations are defined in the folder of their subsystem:
-//   app/      the window, modes, buttons, focus and keys
-//   game/     newgame1, the tick, the run scans, removal and collapse
-//   draw/     the well, the score line and the paint handler
-//   intro/    the switch to play mode
-//   scores/   the best-score table and the settings file
+// operation. Each group of operations is defined in the folder it names.
 
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
+
+// The window's outer size as designed, and where it opens without a
+// settings file.
+constexpr int designWidth = 526, designHeight = 900;
+constexpr int designLeft = 713, designTop = 51;
 
 class TForm1 : public Form {
   public:
     TForm1();
 
     // Components, in the order they are created.
-    Timer Timer1;
+    Timer Timer1;   // the intro's ticks, then the game's
     Label Label1;   // title
     Label Label2;   // subtitle
     Label Label3;   // top credit line
@@ -29,11 +29,11 @@ class TForm1 : public Form {
     Label Label5;   // "game over"
 
     // Event handlers (app/, draw/, scores/).
-    void FormCreate(Component* Sender);
+    void FormCreate(Component* Sender); // loads the intro, reads the settings file
     void FormPaint(Component* Sender);
     void FormKeyDown(Component* Sender, Word& Key, ShiftState Shift);
     void FormClick(Component* Sender);
-    void FormHide(Component* Sender);
+    void FormHide(Component* Sender); // at the program's end: writes the settings file
     void Timer1Timer(Component* Sender);
     void Button1Click(Component* Sender);
     void Button2Click(Component* Sender);
@@ -47,9 +47,9 @@ class TForm1 : public Form {
     void focusRules();
 
     // The well and its rules (game/).
-    void newgame1();
-    void col0p();  // colours of a new trio
-    void cycle1(); // the game tick
+    void newgame1(); // prepares a new game: empty well, score 0, layout and font
+    void col0p();    // colours of a new trio
+    void cycle1();   // the game tick
     void gameOver();
     void col2p();             // vertical runs
     void col4p();             // horizontal runs
@@ -57,17 +57,17 @@ class TForm1 : public Form {
     void col6p();             // runs down and left
     void resolveRuns();       // all four, until a round removes nothing
     void col3p();             // flash, remove and collapse the run found
-    void hwTimerGetCounter(); // calibrates the flash
+    void hwTimerGetCounter(); // calibrates the flash's wait
 
     // Drawing (draw/).
-    void iscolor();
-    void col1p(); // the whole well
+    void iscolor(); // the brush for curCell's colour
+    void col1p();   // the whole well
     void scoreLine();
 
     // Intro (intro/).
     void loadIntro(); // the pictures and the constants, at creation
     void nachalo();   // starts the intro, again at every repaint before play
-    void stroy1();    // one frame
+    void stroy1();    // draws one frame
     void introStep(); // one tick
     void switchToPlay();
 
@@ -77,4 +77,4 @@ class TForm1 : public Form {
     void scorePanel(); // in a repaint
 };
 
-extern TForm1* Form1;
+extern TForm1* Form1; // the program's window, once it is made

@@ -28,7 +28,7 @@ void TForm1::FormKeyDown(Component*, Word& Key, ShiftState)
         break;
     case VK_DOWN:
         if (Timer1.interval() >= fallInterval)
-            Timer1.setInterval(Timer1.interval() / 3);
+            Timer1.setInterval(hurriedInterval);
         command = cmdNone;
         break;
     default:

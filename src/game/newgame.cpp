@@ -20,9 +20,9 @@ void TForm1::newgame1()
     running = true;
     randomEngine.seed(std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     runCell = std::string("b"); // as strings: g++ 12 warns falsely on assigning these literals
-    for (int r = 1; r <= 26; ++r)
+    for (int r = 1; r <= lastJewelRow; ++r)
         rowTemplate[size_t(r)] = "90000009";
-    rowTemplate[27] = rowTemplate[28] = "99999999";
+    rowTemplate[floorRow] = rowTemplate[fieldRows] = "99999999";
     for (int r = 1; r <= fieldRows; ++r) {
         for (int c = 1; c <= fieldCols; ++c) {
             field[r][c] = rowTemplate[size_t(r)][size_t(c - 1)];

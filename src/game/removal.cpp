@@ -7,10 +7,9 @@
 #include <limits>
 
 #include "app/form.h"
+#include "draw/cell.h"
+#include "draw/palette.h"
 #include "game/state.h"
-
-// The bright form of each jewel's colour, by cell code '0' to '6'.
-static constexpr TColor flashPalette[7] = {clBlack, clBlue, clLime, clAqua, clRed, clFuchsia, clWhite};
 
 // One pass of the busy wait; the calibration times exactly this.
 static void waitPass()
@@ -20,19 +19,17 @@ static void waitPass()
     Form1->setBackgroundBrushColor(clSilver);
 }
 
-// The run in the bright form of its colour, held on the screen for the
-// calibrated number of passes.
+// The run in the bright form of its colour, put on the screen and held
+// there for the calibrated number of passes.
 static void flashRun(Canvas& canvas)
 {
     curCell = runCell[0];
-    if (curCell >= '0' && curCell <= '6')
-        canvas.setBrushColor(flashPalette[curCell - '0']);
-    for (int i = 1; i <= runLen; ++i) {
-        const int r = runRow[i], c = runCol[i];
-        const int y = r >= firstDrawnRow ? (r - 2) * cellH : cellH; // rows above the top flash in row 3
-        canvas.Rectangle(c * cellW + fieldLeft, y, c * cellW + cellW + fieldLeft, y + cellH);
-    }
+    setBrushFor(canvas, flashPalette, curCell);
+    for (int i = 1; i <= runLen; ++i)
+        drawCell(canvas, std::max(runRow[i], firstDrawnRow), runCol[i]); // rows above the top flash in row 3
     delayCount = 0;
+    if (flashDelay > 0)
+        Form1->showCanvas(true); // no event is handled during the wait, so nothing else would show it
     while (delayCount < flashDelay)
         waitPass();
 }
@@ -79,15 +76,20 @@ void TForm1::col3p()
     flashRun(canvas());
     for (int i = 1; i <= runLen; ++i)
         field[runRow[i]][runCol[i]] = cellEmpty;
-    for (int c = 2; c <= 7; ++c)
+    for (int c = leftWall + 1; c < rightWall; ++c)
         if (dropColumn(c))
             col1p();
     runLen = 1;
 }
 
-// Sets the flash length: 34 passes for every whole 1.6e11 of the count.
+// Sets the flash's length from a count: the calibration runs one pass for
+// every whole step of 1.6e11 in it, and each flash waits 34 times as many
+// passes, so that calibrating holds the thread for a 34th of a flash only.
+// measuredFlashCount gives in such steps the passes of a fifth of a second.
+// What was drawn before is shown first: the wait lets no paint through.
 void TForm1::hwTimerGetCounter()
 {
+    showCanvas(true);
     timerCounter = flashCountSource();
     calibLimit = std::trunc(double(timerCounter) / 1.6e11);
     delayCount = 0;
@@ -111,7 +113,6 @@ std::int64_t measuredFlashCount()
     constexpr int samples = 5;
     constexpr double sampleSeconds = 0.02; // long enough for the processor to reach its pace
     const double saved = delayCount;
-    waitPass(); // shows any pending drawing, which is no part of a pass's cost
     // The fastest of several samples: the first ones may run on cold caches
     // or a processor still raising its clock.
     double passesPerSecond = 0;

@@ -18,7 +18,7 @@ static void followLine(TForm1& form, int r, int c, int dr, int dc, LineEnd isLas
         r += dr;
         c += dc;
         const char code = runCell[0];
-        if (runCell.size() == 1 && field[r][c] == code && code != cellEmpty && code != cellWall) {
+        if (field[r][c] == code && code != cellEmpty && code != cellWall) {
             ++runLen;
             runRow[runLen] = r;
             runCol[runLen] = c;
@@ -55,26 +55,27 @@ template <class Pass> static void scan(TForm1& form, Pass pass)
 void TForm1::col2p()
 {
     scan(*this, [this] {
-        for (int c = 2; c <= 8; ++c)
-            followLine(*this, 2, c, 1, 0, [](int r, int) { return r == 27; });
+        for (int c = leftWall + 1; c <= rightWall; ++c)
+            followLine(*this, firstJewelRow, c, 1, 0, [](int r, int) { return r == floorRow; });
     });
 }
 
 void TForm1::col4p()
 {
     scan(*this, [this] {
-        for (int r = 1; r <= 27; ++r)
-            followLine(*this, r, 2, 0, 1, [](int, int c) { return c == 8; });
+        for (int r = 1; r <= floorRow; ++r)
+            followLine(*this, r, leftWall + 1, 0, 1, [](int, int c) { return c == rightWall; });
     });
 }
 
 // The diagonals that start higher than row 2 at the left wall, or below
-// row 3 at the right wall, are not scanned: that is how the game plays.
+// row 3 at the right wall, are not scanned.
 void TForm1::col5p()
 {
     scan(*this, [this] {
         for (int s = 24; s >= 2; --s)
-            followLine(*this, s, 2, 1, 1, [](int r, int c) { return c == 8 || r == 27; });
+            followLine(*this, s, leftWall + 1, 1, 1,
+                       [](int r, int c) { return c == rightWall || r == floorRow; });
     });
 }
 
@@ -82,7 +83,8 @@ void TForm1::col6p()
 {
     scan(*this, [this] {
         for (int s = 24; s >= 2; --s)
-            followLine(*this, s + 1, 8, 1, -1, [](int r, int c) { return c == 1 || r == 27; });
+            followLine(*this, s + 1, rightWall, 1, -1,
+                       [](int r, int c) { return c == leftWall || r == floorRow; });
     });
 }
 

@@ -46,6 +46,7 @@ inline int command;
 constexpr int cmdRight = 4;
 constexpr int cmdRotate = 5;
 constexpr int cmdLeft = 19;
+// Left by a resume in place of a key pressed while paused; a tick takes it as none.
 constexpr int cmdResume = 23;
 constexpr int cmdNone = 24;
 constexpr int cmdEnd = 27;
@@ -66,10 +67,10 @@ inline int fieldLeft;
 inline int scoreX, scoreY;
 inline std::string scoreCaption;
 
-// Modes: the intro is over; a game is in progress; it is neither paused nor over.
-inline bool playMode;
-inline bool inGame;
-inline bool running;
+// The modes.
+inline bool playMode; // the intro is over: ticks go to the game, repaints draw the well
+inline bool inGame;   // a game is in progress, paused or not
+inline bool running;  // false while a game is paused and once it is over
 
 // The colours of new trios; seeded from the clock at every new game.
 inline std::mt19937_64 randomEngine;

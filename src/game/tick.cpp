@@ -62,11 +62,11 @@ static void moveSideways()
         for (int r = topRow - 1; r <= bottomRow; ++r)
             field[r][pieceCol] = cellEmpty;
     };
-    if (command == cmdLeft && pieceCol > 2) {
+    if (command == cmdLeft && pieceCol > leftWall + 1) {
         clearColumn();
         --pieceCol;
     }
-    if (command == cmdRight && pieceCol < 7) {
+    if (command == cmdRight && pieceCol < rightWall - 1) {
         clearColumn();
         ++pieceCol;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scores/scores.h"
 
+#include <iterator>
+
 #include "app/form.h"
 #include "game/state.h"
 #include "toolkit/convert.h"
@@ -33,6 +35,31 @@ static int rankOf(const std::string& text)
 
 static int markerY(int row) { return 492 + 30 * row; }
 
+// The settings file's ten lines, in their order: the window's left and
+// top, bestList 1 to 7 and an empty line. Text 6, the score that fell out
+// at the last game over, is written but never read back.
+constexpr int leftLine = -1, topLine = -2, emptyLine = 0;
+struct SettingsLine {
+    int holds; // an index of bestList, or one of the three above
+    bool readBack;
+};
+static constexpr SettingsLine settingsLines[] = {
+    {leftLine, true}, {topLine, true}, {1, true},  {2, true}, {3, true},
+    {4, true},        {5, true},       {6, false}, {7, true}, {emptyLine, false},
+};
+
+// The panel of best scores on silver, the marker "$" beside the row given,
+// if it is one of the five; every other row's marker place is blanked.
+static void drawPanel(Canvas& c, int markerRow)
+{
+    c.setBrushColor(clSilver);
+    c.TextOut(340, 485, "BEST SCORE :");
+    for (int k = 1; k <= 5; ++k) {
+        c.TextOut(360, markerY(k), bestList[size_t(k)]);
+        c.TextOut(335, markerY(k), k == markerRow ? "$" : "  ");
+    }
+}
+
 // The window's position, the table and the rank text from the settings
 // file, when there is one. Where the window then opens is the window's
 // business: a position on no monitor (one since unplugged) gives way to the
@@ -41,12 +68,18 @@ void TForm1::readSettings()
 {
     if (!fileExists(settingsFile))
         return;
-    const auto lines = readLines(settingsFile, 9);
-    setLeft(strToIntLenient(lines[0]));
-    setTop(strToIntLenient(lines[1]));
-    for (int k = 1; k <= 5; ++k)
-        bestList[size_t(k)] = lines[size_t(k + 1)];
-    bestList[7] = lines[8];
+    const auto lines = readLines(settingsFile, int(std::size(settingsLines)));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const SettingsLine& line = settingsLines[i];
+        if (!line.readBack)
+            continue;
+        if (line.holds == leftLine)
+            setLeft(strToIntLenient(lines[i]));
+        else if (line.holds == topLine)
+            setTop(strToIntLenient(lines[i]));
+        else
+            bestList[size_t(line.holds)] = lines[i];
+    }
     rank = rankOf(bestList[7]);
     // Set only once the file was read: a file that could not be read is
     // never overwritten with an empty table.
@@ -72,26 +105,15 @@ void TForm1::enterScore()
             break;
         }
     }
-    Canvas& c = canvas();
-    c.setBrushColor(clSilver);
-    c.TextOut(340, 485, "BEST SCORE :");
-    for (int k = 1; k <= 5; ++k) {
-        c.TextOut(360, markerY(k), bestList[size_t(k)]);
-        c.TextOut(335, markerY(k), k == rank ? "$" : "  ");
-    }
+    drawPanel(canvas(), rank);
 }
 
 // The panel in a repaint: the marker is that of the rank text, the last row
 // a game was found in (or the file's), even after a game that was not.
 void TForm1::scorePanel()
 {
-    Canvas& c = canvas();
-    c.TextOut(340, 485, "BEST SCORE :");
-    for (int k = 1; k <= 5; ++k)
-        c.TextOut(360, markerY(k), bestList[size_t(k)]);
     rank = rankOf(bestList[7]);
-    if (rank >= 1 && rank <= 5)
-        c.TextOut(335, markerY(rank), "$");
+    drawPanel(canvas(), rank);
 }
 
 // The end of the program: the window's position and the table into the
@@ -100,9 +122,16 @@ void TForm1::FormHide(Component*)
 {
     if (!haveFile)
         return;
-    std::vector<std::string> lines{intToStr(left()), intToStr(top())};
-    for (int k = 1; k <= 7; ++k)
-        lines.push_back(bestList[size_t(k)]);
-    lines.emplace_back();
+    std::vector<std::string> lines;
+    for (const SettingsLine& line : settingsLines) {
+        if (line.holds == leftLine)
+            lines.push_back(intToStr(left()));
+        else if (line.holds == topLine)
+            lines.push_back(intToStr(top()));
+        else if (line.holds == emptyLine)
+            lines.emplace_back();
+        else
+            lines.push_back(bestList[size_t(line.holds)]);
+    }
     writeLines(settingsFile, lines);
 }

@@ -18,9 +18,6 @@ inline bool haveFile;
 
 constexpr const char* settingsFile = "VORNEL.TXT";
 
-// Where the window opens without a settings file.
-constexpr int designLeft = 713, designTop = 51;
-
 // The table as the program starts: empty, no marker, no file.
 inline void resetScoreState()
 {

@@ -38,8 +38,6 @@ void endProgram() { throw ProgramEnd{}; }
 Form* mainForm() { return theForm; }
 void setMainForm(Form* form) { theForm = form; }
 
-const std::string& applicationTitle() { return title; }
-
 void setErrorReporter(std::function<void(const std::string&)> reporter)
 {
     errorReporter = std::move(reporter);
@@ -322,6 +320,7 @@ void Application::setTitle(const std::string& text)
 void Application::adopt(std::unique_ptr<Form> form)
 {
     form_ = std::move(form);
+    setMainForm(form_.get());
     form_->create();
 }
 

@@ -35,8 +35,6 @@ void reportError(const std::string& message);
 // shows once the handler has ended, as for an error that escapes it.
 void reportErrorAndGoOn(const std::string& message);
 
-const std::string& applicationTitle();
-
 // Shows one error box for a program that ends before any window exists,
 // with its own event loop; the replaced box of setErrorReporter is used when
 // set. Without a window system to show it on, it shows nothing.
@@ -57,7 +55,8 @@ class Application {
     // The name under which the window system lists the program.
     void setTitle(const std::string& title);
 
-    // Assigns ref before the window's creation handler runs.
+    // Makes the main window: assigns ref before the window's creation
+    // handler runs. No other form becomes the main one.
     template <class F> void createForm(F*& ref)
     {
         auto form = std::make_unique<F>();

@@ -7,7 +7,6 @@ using TColor = int;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
 constexpr TColor clGreen = 0x008000;
-constexpr TColor clOlive = 0x008080;
 constexpr TColor clNavy = 0x800000;
 constexpr TColor clPurple = 0x800080;
 constexpr TColor clTeal = 0x808000;

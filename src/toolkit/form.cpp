@@ -142,7 +142,6 @@ class FormWidget : public QWidget {
 // first move, it would be placed by its client area and not by its frame.
 Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
 {
-    setMainForm(this);
     widget_->setAutoFillBackground(false);
     setColor(color_);
 }
@@ -303,12 +302,7 @@ void Form::setColor(TColor color)
 }
 
 // Out of line, so that a busy wait made of these calls is never optimised away.
-void Form::setBackgroundBrushColor(TColor color)
-{
-    if (canvas_.dirty())
-        showCanvas(true); // a busy wait may follow: let it show what was drawn
-    backgroundBrush_ = color;
-}
+void Form::setBackgroundBrushColor(TColor color) { backgroundBrush_ = color; }
 
 void Form::setCaption(const std::string& caption) { widget_->setWindowTitle(toQString(caption)); }
 

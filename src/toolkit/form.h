@@ -52,9 +52,7 @@ class Form : public Component {
     // repainted with it.
     TColor color() const { return color_; }
     void setColor(TColor color);
-    // What invalidated background is filled with. Setting it paints nothing,
-    // but first shows what the canvas drew: a busy wait made of these calls
-    // must show the flash drawn before it.
+    // What invalidated background is filled with; setting it paints nothing.
     TColor backgroundBrushColor() const { return backgroundBrush_; }
     void setBackgroundBrushColor(TColor color);
 

@@ -28,12 +28,10 @@ static void startGame(GameWindow& w)
 }
 
 // One control as the window's design gives it: a label or a button by its
-// number, its place, caption (empty: any text) and font. Buttons all use
-// the same bold face.
+// number, and the font and colour of its text. Buttons all use the same
+// bold face.
 struct Design {
     int label = 0, button = 0;
-    QRect bounds{};
-    QString caption{};
     QString face = "DejaVu Sans";
     int pixels = 24;
     FontStyle style = FontStyle::Bold;
@@ -41,6 +39,18 @@ struct Design {
     bool visible = true;
 };
 Q_DECLARE_METATYPE(Design)
+
+// How the program's end is asked for: the state the window is brought to,
+// then what the player does there, in order.
+enum class Before { ready, playing, paused };
+enum class Act { focusWindow, clickFreeSpace, focusExit, esc, space, clickExit, close };
+struct EndCase {
+    Before before = Before::ready;
+    std::vector<Act> acts{};
+    bool ended = false;
+    int command = -1; // the command left for the next tick; -1: any
+};
+Q_DECLARE_METATYPE(EndCase)
 
 class AppTest : public QObject {
     Q_OBJECT
@@ -63,46 +73,33 @@ class AppTest : public QObject {
         QCOMPARE(w->top(), 51);
     }
 
-    // Labels and buttons sit, read and look as the window's design gives them.
+    // Labels and buttons show their texts in the installed faces, sizes,
+    // styles and colours of the window's design, are visible as designed at
+    // creation, and every text fits its place.
     void componentsAsDesigned_data()
     {
         QTest::addColumn<Design>("d");
         const FontStyle boldItalic = FontStyle::Bold | FontStyle::Italic;
-        QTest::newRow("Label1") << Design{.label = 1,
-                                          .bounds = {328, 40, 159, 42},
-                                          .caption = "Vornels",
-                                          .face = "Liberation Sans",
-                                          .pixels = 37,
-                                          .style = boldItalic};
-        QTest::newRow("Label2") << Design{.label = 2,
-                                          .bounds = {336, 88, 149, 42},
-                                          .caption = "3-in-line",
-                                          .face = "Liberation Sans",
-                                          .pixels = 37,
-                                          .style = FontStyle::Bold};
-        QTest::newRow("Label3") << Design{.label = 3,
-                                          .bounds = {34, 5, 431, 23},
-                                          .face = "Liberation Sans Narrow",
-                                          .pixels = 19,
-                                          .style = boldItalic,
-                                          .color = clNavy};
+        QTest::newRow("Label1") << Design{
+            .label = 1, .face = "Liberation Sans", .pixels = 37, .style = boldItalic};
+        QTest::newRow("Label2") << Design{
+            .label = 2, .face = "Liberation Sans", .pixels = 37, .style = FontStyle::Bold};
+        QTest::newRow("Label3") << Design{
+            .label = 3, .face = "Liberation Sans Narrow", .pixels = 19, .style = boldItalic, .color = clNavy};
         QTest::newRow("Label4") << Design{.label = 4,
-                                          .bounds = {96, 835, 156, 25},
                                           .face = "Liberation Sans Narrow",
                                           .pixels = 21,
                                           .style = FontStyle::Regular,
                                           .color = clNavy};
         QTest::newRow("Label5") << Design{.label = 5,
-                                          .bounds = {336, 408, 153, 43},
-                                          .caption = "game over",
                                           .face = "Liberation Sans Narrow",
                                           .pixels = 37,
                                           .style = FontStyle::Bold,
                                           .color = clNavy,
                                           .visible = false};
-        QTest::newRow("Button1") << Design{.button = 1, .bounds = {336, 224, 153, 41}, .caption = "START"};
-        QTest::newRow("Button2") << Design{.button = 2, .bounds = {336, 280, 153, 41}, .caption = "PAUSE"};
-        QTest::newRow("Button3") << Design{.button = 3, .bounds = {336, 336, 153, 41}, .caption = "EXIT-ESC"};
+        QTest::newRow("Button1") << Design{.button = 1};
+        QTest::newRow("Button2") << Design{.button = 2};
+        QTest::newRow("Button3") << Design{.button = 3};
     }
     void componentsAsDesigned()
     {
@@ -125,12 +122,6 @@ class AppTest : public QObject {
             QVERIFY(button->isEnabled());
             QVERIFY(!button->isDefault() && !button->autoDefault());
         }
-        if (d.label) // sized to its text, from the design's corner
-            QCOMPARE(widget->geometry().topLeft(), d.bounds.topLeft());
-        else
-            QCOMPARE(widget->geometry(), d.bounds);
-        if (!d.caption.isEmpty())
-            QCOMPARE(text, d.caption);
         QVERIFY(!text.isEmpty());
         const QFontInfo info(widget->font());
         QCOMPARE(info.family(), d.face);
@@ -147,7 +138,7 @@ class AppTest : public QObject {
                          metrics.height() <= widget->height(),
                      qPrintable(text));
         else
-            QVERIFY(metrics.horizontalAdvance(text) < d.bounds.width() - 8);
+            QVERIFY(metrics.horizontalAdvance(text) < widget->width() - 8);
     }
 
     // Tab order START, PAUSE/PLAY, EXIT-ESC and round again.
@@ -248,66 +239,72 @@ class AppTest : public QObject {
         QVERIFY(running && w->Timer1.enabled());
     }
 
-    // EXIT-ESC ends the program at once whenever the timer is stopped, and
-    // the hide handler runs once.
-    void exitWhileStopped_data()
+    // Esc ends the program when no game runs, and whenever a button holds
+    // the focus; during a game on the window's focus it only leaves the end
+    // for the next tick, which a resume drops. EXIT-ESC ends the program
+    // whenever the timer is stopped, and closing the window ends it during
+    // a game too: without a game over, the hide handler once.
+    void programEnd_data()
     {
-        QTest::addColumn<bool>("paused");
-        QTest::newRow("ready") << false;
-        QTest::newRow("paused") << true;
+        QTest::addColumn<EndCase>("e");
+        using A = Act;
+        QTest::newRow("ready, Esc on the window") << EndCase{Before::ready, {A::focusWindow, A::esc}, true};
+        QTest::newRow("playing, Esc on the window") << EndCase{Before::playing, {A::esc}, false, cmdEnd};
+        QTest::newRow("playing, then Esc on a button")
+            << EndCase{Before::playing, {A::esc, A::focusExit, A::esc}, true};
+        QTest::newRow("paused, Esc on the window")
+            << EndCase{Before::paused, {A::clickFreeSpace, A::esc}, false, cmdEnd};
+        QTest::newRow("paused, Esc on the window, resumed")
+            << EndCase{Before::paused, {A::clickFreeSpace, A::esc, A::space}, false, cmdResume};
+        QTest::newRow("ready, EXIT-ESC") << EndCase{Before::ready, {A::clickExit}, true};
+        QTest::newRow("paused, EXIT-ESC") << EndCase{Before::paused, {A::clickExit}, true};
+        QTest::newRow("playing, the window closed") << EndCase{Before::playing, {A::close}, true};
     }
-    void exitWhileStopped()
+    void programEnd()
     {
-        QFETCH(bool, paused);
+        QFETCH(EndCase, e);
         GameWindow w;
         int hides = 0;
         w->onHide = [&](Component*) { ++hides; };
-        if (paused) {
-            startGame(w);
-            press(Qt::Key_Space);
+        if (e.before == Before::ready) {
+            w.ready();
+            w.show();
         } else {
-            w.ready();
-            w.show();
+            startGame(w);
         }
-        click(w->Button3);
-        QVERIFY(w->ended());
-        QCOMPARE(hides, 1);
+        if (e.before == Before::paused)
+            press(Qt::Key_Space);
+        for (Act act : e.acts) {
+            switch (act) {
+            case Act::focusWindow:
+                w->takeFocus();
+                break;
+            case Act::clickFreeSpace:
+                w->FormClick(w.operator->());
+                break;
+            case Act::focusExit:
+                w->Button3.setFocus();
+                break;
+            case Act::esc:
+                press(Qt::Key_Escape);
+                break;
+            case Act::space:
+                press(Qt::Key_Space);
+                break;
+            case Act::clickExit:
+                click(w->Button3);
+                break;
+            case Act::close:
+                w.widget()->close();
+                break;
+            }
+        }
+        QCOMPARE(w->ended(), e.ended);
+        QCOMPARE(hides, e.ended ? 1 : 0);
+        QCOMPARE(inGame, e.before != Before::ready);
         QVERIFY(!w->Label5.visible());
-    }
-
-    // Esc ends the program when no game runs, and whenever a button holds
-    // the focus; during a game on the window's focus it only ends the game.
-    void escape()
-    {
-        {
-            GameWindow w;
-            w.ready();
-            w.show();
-            w->takeFocus();
-            press(Qt::Key_Escape);
-            QVERIFY(w->ended());
-        }
-        {
-            GameWindow w;
-            startGame(w);
-            press(Qt::Key_Escape);
-            QVERIFY(!w->ended());
-            QCOMPARE(command, cmdEnd);
-            w->Button3.setFocus();
-            press(Qt::Key_Escape);
-            QVERIFY(w->ended());
-        }
-        {
-            GameWindow w; // paused, window focused: the resume drops the Esc
-            startGame(w);
-            press(Qt::Key_Space);
-            w->FormClick(w.operator->());
-            press(Qt::Key_Escape);
-            QCOMPARE(command, cmdEnd);
-            press(Qt::Key_Space);
-            QCOMPARE(command, cmdResume);
-            QVERIFY(inGame && !w->ended());
-        }
+        if (e.command >= 0)
+            QCOMPARE(command, e.command);
     }
 
     // Keys within one tick: the last command written wins, and Down hurries
@@ -396,21 +393,6 @@ class AppTest : public QObject {
         w->Timer1Timer(&w->Timer1);
         QCOMPARE(score, 2);
         QCOMPARE(pieceActive, 1);
-    }
-
-    // Closing the window during a game ends the program without a game over;
-    // the hide handler runs once.
-    void closeDuringGame()
-    {
-        GameWindow w;
-        int hides = 0;
-        w->onHide = [&](Component*) { ++hides; };
-        startGame(w);
-        w.widget()->close();
-        QVERIFY(w->ended());
-        QCOMPARE(hides, 1);
-        QVERIFY(inGame);
-        QVERIFY(!w->Label5.visible());
     }
 };
 

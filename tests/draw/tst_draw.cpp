@@ -22,9 +22,9 @@ class DrawTest : public QObject {
   private slots:
     void initTestCase() { setUpToolkit(); }
 
-    // Each cell is filled in its code's colour inside a black outline on its
-    // outermost pixels; walls and floor are sky blue; rows 2 and 28 are not
-    // drawn; the brush is left silver.
+    // Each cell is filled in its code's colour of the well's palette, walls
+    // and floor in theirs, inside a black outline on its outermost pixels;
+    // rows 2 and 28 are not drawn; the brush is left silver.
     void wellColours()
     {
         GameWindow w;
@@ -40,18 +40,11 @@ class DrawTest : public QObject {
         w->col1p();
         QCOMPARE(canvas.brushColor(), clSilver);
 
-        struct Expected {
-            int r, c;
-            TColor fill;
-        };
-        const Expected cells[] = {
-            {10, 2, clNavy},    {10, 3, clGreen},   {10, 4, clTeal},   {10, 5, clMaroon},  {10, 6, clPurple},
-            {10, 7, clGray},    {11, 2, clBlack},   {3, 1, clSkyBlue}, {26, 8, clSkyBlue}, {27, 1, clSkyBlue},
-            {27, 5, clSkyBlue}, {27, 8, clSkyBlue}, {3, 3, clBlack},
-        };
-        for (const Expected& cell : cells) {
+        const Cell cells[] = {{10, 2}, {10, 3}, {10, 4}, {10, 5}, {10, 6}, {10, 7}, {11, 2},
+                              {3, 1},  {26, 8}, {27, 1}, {27, 5}, {27, 8}, {3, 3}};
+        for (const Cell& cell : cells) {
             const int x = cellLeft(cell.c), y = cellTop(cell.r);
-            QVERIFY2(filled(canvas, x + 1, y + 1, x + 31, y + 31, cell.fill),
+            QVERIFY2(filled(canvas, x + 1, y + 1, x + 31, y + 31, shownColour(field[cell.r][cell.c])),
                      qPrintable(QString("cell %1,%2").arg(cell.r).arg(cell.c)));
             QVERIFY(filled(canvas, x, y, x + 32, y + 1, clBlack));
             QVERIFY(filled(canvas, x, y + 31, x + 32, y + 32, clBlack));

@@ -14,10 +14,9 @@ int main(int argc, char** argv)
     application.createForm(Form1);
     QTimer::singleShot(1500, [] {
         runHandler([] {
-            markColumnRun();
-            // measuredFlashCount() is the count of a fifth of a second.
-            flashDelay = std::trunc(double(measuredFlashCount()) / 1.6e11) * 34 * 15;
-            Form1->col3p();
+            Form1->hwTimerGetCounter(); // a flash of a fifth of a second
+            flashDelay *= 15;
+            removeColumnRun();
         });
     });
     return application.run();

@@ -37,12 +37,11 @@ static long contextSwitches()
     return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
-// One run of three in row 26, flashed, removed and timed.
+// One run of three, found, flashed, removed and timed.
 static void flashOnce()
 {
-    markColumnRun();
     const auto start = Clock::now();
-    Form1->col3p();
+    removeColumnRun();
     std::printf("flash: %.0f ms (%.0f passes)\n", seconds(Clock::now() - start) * 1000, flashDelay);
     std::fflush(stdout);
 }

@@ -39,6 +39,7 @@ static TForm1* window()
     flashCountSource = [] { return std::int64_t(0); };
     static TForm1 form;
     Form1 = &form;
+    setMainForm(&form);
     return &form;
 }
 

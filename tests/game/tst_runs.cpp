@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include <QImage>
 #include <QTest>
 
 #include "game_window.h"
@@ -26,17 +27,8 @@ static QString text(const std::string& s) { return QString::fromStdString(s); }
 static QString currentWell() { return text(wellText()); }
 static QString wellOf(const Picture& rows) { return text(textOf(rows)); }
 
-// Hands a run to the removal as a scan would.
-static void setRun(char code, const Cells& cells)
-{
-    runCell = std::string(1, code);
-    runLen = 0;
-    for (auto [r, c] : cells) {
-        ++runLen;
-        runRow[runLen] = r;
-        runCol[runLen] = c;
-    }
-}
+using Scan = void (TForm1::*)();
+Q_DECLARE_METATYPE(Scan)
 
 // How many jewels of each colour the well holds, rows 1 to 26.
 static std::map<char, int> jewelCounts()
@@ -49,24 +41,53 @@ static std::map<char, int> jewelCounts()
     return counts;
 }
 
-// Records what the canvas and the well show whenever the window is painted
-// while it watches: the flash's wait is the only time col3p shows the canvas.
-class PaintWatcher : public QObject {
+// What the window showed at each flash of a removal: the canvas and the
+// well at that moment. While a scan runs only a flash shows the canvas, when
+// it waits (flashDelay above 0) in a window that is shown.
+class FlashWatch : public QObject {
   public:
-    int r = 0, c = 0;
-    bool watching = false;
-    QList<TColor> pixels;
-    QList<char> codes;
+    struct Shown {
+        QImage canvas;
+        std::string well;
+    };
+    QList<Shown> shown;
+
+    explicit FlashWatch(GameWindow& w) : widget_(w.widget()) { widget_->installEventFilter(this); }
+    ~FlashWatch() override { widget_->removeEventFilter(this); }
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (watching && event->type() == QEvent::Paint) {
-            pixels << centreOf(Form1->canvas(), r, c);
-            codes << field[r][c];
-        }
+        if (event->type() == QEvent::Paint)
+            shown.push_back({TestSeam::image(Form1->canvas()).copy(), wellText()});
         return QObject::eventFilter(object, event);
     }
+
+  private:
+    QWidget* widget_;
 };
+
+static TColor pixelOf(const QImage& image, int x, int y)
+{
+    const QRgb p = image.pixel(x, y);
+    return rgb(qRed(p), qGreen(p), qBlue(p));
+}
+static TColor centreIn(const QImage& image, int r, int c)
+{
+    return pixelOf(image, cellLeft(c) + 16, cellTop(r) + 16);
+}
+
+// The code of cell (r, c) in a well's text ('.' for an empty cell).
+static char cellIn(const std::string& well, int r, int c) { return well.at(size_t((r - 1) * 7 + c - 2)); }
+
+// A window shown in the Ready state with a new game prepared, its flashes
+// waiting a few passes so that each one is shown.
+static void readyToWatch(GameWindow& w)
+{
+    w.ready();
+    w.show();
+    w->newgame1();
+    flashDelay = 3;
+}
 
 static std::int64_t fakeCount;
 
@@ -242,71 +263,56 @@ class RunsTest : public QObject {
         QCOMPARE(text(wellMismatch(canvas)), QString()); // no red flash left at row 26
     }
 
-    // A run flashes in the bright form of its colour, outlined in black; with
-    // nothing above it no column changes, so nothing else is drawn, and the
-    // scan's run restarts with one cell.
+    // A run flashes in the bright form of its colour, outlined in black, over
+    // the well that the scan's pass drew, and nothing else is drawn with it;
+    // its cells are emptied after the flash, whose wait counts from 0.
     void flashColour_data()
     {
         QTest::addColumn<char>("code");
-        QTest::addColumn<TColor>("colour");
-        QTest::newRow("1") << '1' << clBlue;
-        QTest::newRow("2") << '2' << clLime;
-        QTest::newRow("3") << '3' << clAqua;
-        QTest::newRow("4") << '4' << clRed;
-        QTest::newRow("5") << '5' << clFuchsia;
-        QTest::newRow("6") << '6' << clWhite;
+        for (char code : std::string("123456"))
+            QTest::addRow("%c", code) << code;
     }
     void flashColour()
     {
         QFETCH(char, code);
-        QFETCH(TColor, colour);
         GameWindow w;
-        w->newgame1();
-        std::string row = "6...2.";
-        row.replace(1, 3, 3, code);
-        setWell({row});
-        setRun(code, Cells{{26, 3}, {26, 4}, {26, 5}});
-        Canvas& canvas = w->canvas();
-        paintSentinel(canvas);
+        readyToWatch(w);
+        const char other = code == '6' ? '1' : '6';
+        setWell({{other, code, code, code, other, '.'}});
+        const std::string before = wellText();
+        FlashWatch watch(w);
         delayCount = 7;
-        w->col3p();
+        w->col4p();
+        QCOMPARE(watch.shown.size(), 1);
+        const QImage& flash = watch.shown[0].canvas;
+        QCOMPARE(text(watch.shown[0].well), text(before));
         for (int c = 3; c <= 5; ++c) {
-            QCOMPARE(centreOf(canvas, 26, c), colour);
-            QCOMPARE(canvas.pixel(cellLeft(c), cellTop(26) + 16), clBlack);
-            QCOMPARE(canvas.pixel(cellLeft(c) + 31, cellTop(26) + 16), clBlack);
+            QCOMPARE(centreIn(flash, 26, c), flashPalette[code - '0']);
+            QCOMPARE(pixelOf(flash, cellLeft(c), cellTop(26) + 16), clBlack);
+            QCOMPARE(pixelOf(flash, cellLeft(c) + 31, cellTop(26) + 16), clBlack);
         }
         for (auto [r, c] : {std::pair{26, 2}, {26, 6}, {25, 3}, {3, 4}})
-            QCOMPARE(centreOf(canvas, r, c), sentinel);
-        QCOMPARE(currentWell(), wellOf({"6...2."}));
-        QCOMPARE(runLen, 1);
-        QCOMPARE(delayCount, 0.0);
+            QCOMPARE(centreIn(flash, r, c), shownColour(field[r][c]));
+        QCOMPARE(currentWell(), wellOf({{other, '.', '.', '.', other, '.'}}));
+        QCOMPARE(score, 12);
+        QCOMPARE(delayCount, 3.0); // the flash's passes, not on from 7
     }
 
     // The flash stays on the canvas, and is shown, for the whole wait; the
-    // run's cells are emptied only after it, and the drop is drawn at once.
+    // run's cells are emptied only after it, and the drop is drawn.
     void flashHoldsDuringWait()
     {
         GameWindow w;
-        w.ready();
-        w.show();
-        w->newgame1();
+        readyToWatch(w);
         setWell({"..5...", "..3...", "..3...", "..3...", "..1...", "..2..."});
-        setRun('3', Cells{{22, 4}, {23, 4}, {24, 4}});
-        w->col1p();
-        PaintWatcher watcher;
-        watcher.r = 24;
-        watcher.c = 4;
-        w.widget()->installEventFilter(&watcher);
+        FlashWatch watch(w);
         flashDelay = 50;
-        watcher.watching = true;
-        w->col3p();
-        watcher.watching = false;
-        w.widget()->removeEventFilter(&watcher);
-        QVERIFY(!watcher.pixels.isEmpty());
-        for (TColor pixel : watcher.pixels)
-            QCOMPARE(pixel, clAqua);
-        for (char code : watcher.codes)
-            QCOMPARE(code, '3');
+        w->col2p();
+        QVERIFY(!watch.shown.isEmpty());
+        for (const FlashWatch::Shown& shown : watch.shown) {
+            QCOMPARE(centreIn(shown.canvas, 24, 4), clAqua);
+            QCOMPARE(cellIn(shown.well, 24, 4), '3');
+        }
         QCOMPARE(delayCount, 50.0);
         QCOMPARE(w->backgroundBrushColor(), clSilver);
         QCOMPARE(currentWell(), wellOf({"..5...", "..1...", "..2..."}));
@@ -314,20 +320,21 @@ class RunsTest : public QObject {
     }
 
     // Cells above the drawn well flash at the place of row 3 in their column;
-    // nothing is drawn above row 3.
+    // nothing is drawn above row 3, nor in row 4.
     void rowTwoFlashesAtRowThree()
     {
         GameWindow w;
-        w->newgame1();
+        readyToWatch(w);
         field[2][5] = field[2][6] = field[2][7] = '2';
-        setRun('2', Cells{{2, 5}, {2, 6}, {2, 7}});
-        Canvas& canvas = w->canvas();
-        paintSentinel(canvas);
-        w->col3p();
+        paintSentinel(w->canvas());
+        FlashWatch watch(w);
+        w->col4p();
+        QCOMPARE(watch.shown.size(), 1);
+        const QImage& flash = watch.shown[0].canvas;
         for (int c = 5; c <= 7; ++c) {
-            QCOMPARE(centreOf(canvas, 3, c), clLime);
-            QCOMPARE(canvas.pixel(cellLeft(c) + 16, 10), sentinel);
-            QCOMPARE(centreOf(canvas, 4, c), sentinel);
+            QCOMPARE(centreIn(flash, 3, c), clLime);
+            QCOMPARE(pixelOf(flash, cellLeft(c) + 16, 10), sentinel);
+            QCOMPARE(centreIn(flash, 4, c), shownColour(cellEmpty));
             QCOMPARE(field[2][c], cellEmpty);
         }
         QCOMPARE(jewelCounts().size(), size_t(0));
@@ -335,63 +342,71 @@ class RunsTest : public QObject {
 
     // Each column drops the cells above its lowest gap by the gap's height;
     // cells below the gap and other columns keep their places, no jewel is
-    // ever doubled, and the well is redrawn to show the drop.
+    // ever doubled, and the well is drawn as it ends. The run is the one the
+    // scan finds, and the only one.
     void collapse_data()
     {
         QTest::addColumn<Picture>("before");
+        QTest::addColumn<Scan>("scan");
         QTest::addColumn<char>("code");
         QTest::addColumn<Cells>("run");
         QTest::addColumn<Picture>("after");
+        const Scan vertical = &TForm1::col2p, horizontal = &TForm1::col4p, downRight = &TForm1::col5p;
         QTest::newRow("row 26, jewels above its middle")
-            << Picture{".4....", ".6....", "111.2."} << '1' << Cells{{26, 2}, {26, 3}, {26, 4}}
+            << Picture{".4....", ".6....", "111.2."} << horizontal << '1' << Cells{{26, 2}, {26, 3}, {26, 4}}
             << Picture{"......", ".4....", ".6..2."};
         QTest::newRow("vertical, a jewel above and two below")
-            << Picture{".2....", ".4....", ".4....", ".4....", ".5....", ".6...."} << '4'
+            << Picture{".2....", ".4....", ".4....", ".4....", ".5....", ".6...."} << vertical << '4'
             << Cells{{22, 3}, {23, 3}, {24, 3}}
             << Picture{"......", "......", "......", ".2....", ".5....", ".6...."};
         QTest::newRow("diagonal, one gap in each column")
-            << Picture{"3.....", "23....", "123...", "5124.."} << '2' << Cells{{24, 2}, {25, 3}, {26, 4}}
-            << Picture{"......", "3.....", "13....", "5134.."};
+            << Picture{"6.....", "23....", "123...", "5124.."} << downRight << '2'
+            << Cells{{24, 2}, {25, 3}, {26, 4}} << Picture{"......", "6.....", "13....", "5134.."};
         QTest::newRow("a higher gap moves down with its column")
-            << Picture{".5....", "......", ".6....", ".1....", ".1....", ".1....", ".2...."} << '1'
-            << Cells{{23, 3}, {24, 3}, {25, 3}} << Picture{".5....", "......", ".6....", ".2...."};
+            << Picture{".5....", "......", ".6....", ".1....", ".1....", ".1....", ".2...."} << vertical
+            << '1' << Cells{{23, 3}, {24, 3}, {25, 3}} << Picture{".5....", "......", ".6....", ".2...."};
         // Columns full up to row 2: after the drop the top rows are empty
         // rather than holding a second copy of what moved down.
         const std::string stripes = "2323232323232323232323";
         QTest::newRow("vertical at the floor, column full")
-            << column(2, stripes + "111") << '1' << Cells{{24, 2}, {25, 2}, {26, 2}}
+            << column(2, stripes + "111") << vertical << '1' << Cells{{24, 2}, {25, 2}, {26, 2}}
             << column(2, "..." + stripes);
         QTest::newRow("vertical four mid-column, column full")
-            << column(6, "2323232323" + std::string("5555") + "23232323232") << '5'
+            << column(6, "2323232323" + std::string("5555") + "23232323232") << vertical << '5'
             << Cells{{12, 6}, {13, 6}, {14, 6}, {15, 6}}
             << column(6, "...." + std::string("2323232323") + "23232323232");
     }
     void collapse()
     {
         QFETCH(Picture, before);
+        QFETCH(Scan, scan);
         QFETCH(char, code);
         QFETCH(Cells, run);
         QFETCH(Picture, after);
         GameWindow w;
-        w->newgame1();
+        readyToWatch(w);
         setWell(before);
         auto counts = jewelCounts();
         counts[code] -= int(run.size());
-        setRun(code, run);
         Canvas& canvas = w->canvas();
         paintSentinel(canvas);
-        w->col3p();
+        FlashWatch watch(w);
+        (w.form().*scan)();
+        QCOMPARE(watch.shown.size(), 1);
+        for (auto [r, c] : run)
+            QCOMPARE(centreIn(watch.shown[0].canvas, r, c), flashPalette[code - '0']);
+        QCOMPARE(score, 4 * int(run.size()));
         QCOMPARE(currentWell(), wellOf(after));
         auto left = jewelCounts();
         left[code] += 0; // the run's colour may be gone altogether
         QVERIFY(left == counts);
         QCOMPARE(text(wellMismatch(canvas)), QString());
         QVERIFY(wallsIntact());
-        QCOMPARE(runLen, 1);
     }
 
     // A column without an empty cell in rows 2 to 26, or whose only empty
-    // place is row 2, is neither changed nor redrawn.
+    // place is row 2, is neither changed nor redrawn: with no column changed
+    // nothing is drawn after a flash, so it is still there at the next one.
     void fullColumnsStay_data()
     {
         QTest::addColumn<int>("top");
@@ -402,19 +417,19 @@ class RunsTest : public QObject {
     {
         QFETCH(int, top);
         GameWindow w;
-        w->newgame1();
+        readyToWatch(w);
         std::string stripes;
         for (int r = top; r <= lastJewelRow; ++r)
             stripes += r % 2 ? '3' : '4';
         const Picture full = column(7, stripes);
-        setWell(Picture{"111..."} + full);
-        setRun('1', Cells{{26, 2}, {26, 3}, {26, 4}});
-        Canvas& canvas = w->canvas();
-        paintSentinel(canvas);
-        w->col3p();
+        setWell(Picture{"222...", "111..."} + full);
+        FlashWatch watch(w);
+        w->col4p();
         QCOMPARE(currentWell(), wellOf(full));
-        QCOMPARE(centreOf(canvas, 10, 7), sentinel);
-        QCOMPARE(centreOf(canvas, 26, 3), clBlue);
+        QCOMPARE(watch.shown.size(), 2);
+        const QImage& second = watch.shown[1].canvas;
+        QCOMPARE(centreIn(second, 25, 3), clLime);
+        QCOMPARE(centreIn(second, 26, 3), clBlue);
     }
 
     // The flash waits 34 passes for every whole 1.6e11 of the count; a count
@@ -449,11 +464,16 @@ class RunsTest : public QObject {
         QCOMPARE(w->backgroundBrushColor(), limit > 0 ? clSilver : clWhite);
     }
 
-    // Timing the wait's pass on this machine gives a positive count.
-    void measuredCountIsPositive()
+    // The measured count lies half a step of 1.6e11 above a whole number of
+    // steps, so that the calibration's division gives that number and never
+    // one less; measuring leaves the wait's pass counter as it was.
+    void measuredCountIsHalfAStepAboveWhole()
     {
         GameWindow w;
-        QVERIFY(measuredFlashCount() > 0);
+        delayCount = 5;
+        const std::int64_t count = measuredFlashCount();
+        QCOMPARE(delayCount, 5.0);
+        QCOMPARE(count % 160'000'000'000, std::int64_t(80'000'000'000));
     }
 
     // A trio that lands is resolved by the tick after its landing: that tick

@@ -43,18 +43,12 @@ inline Canvas& textCanvas(Form& form)
     return canvas;
 }
 
-// One vertical run of three 1s in column 4, rows 24 to 26, drawn and
-// marked for removal: what the next col3p flashes.
-inline void markColumnRun()
+// One vertical run of three 1s in column 4, rows 24 to 26, found by the
+// vertical scan and removed as in play: scored, flashed, emptied.
+inline void removeColumnRun()
 {
     setWell({"..1...", "..1...", "..1..."});
-    Form1->col1p();
-    runLen = 3;
-    for (int i = 1; i <= 3; ++i) {
-        runRow[i] = 23 + i;
-        runCol[i] = 4;
-    }
-    runCell = std::string(1, '1');
+    Form1->col2p();
 }
 
 class GameWindow {
@@ -68,6 +62,7 @@ class GameWindow {
         flashCountSource = [] { return std::int64_t(0); }; // no flash waits unless a test asks
         form_ = std::make_unique<TForm1>();
         Form1 = form_.get();
+        setMainForm(Form1); // as Application::createForm makes it
     }
     ~GameWindow()
     {

@@ -36,6 +36,7 @@ struct Window {
 
     Window()
     {
+        setMainForm(&form); // the one whose handlers end the program and show errors
         form.setBounds(0, 0, 300, 300);
         int order = 0;
         for (Button* button : {&a, &b, &c}) {
@@ -147,7 +148,14 @@ class ToolkitTest : public QObject {
             QVERIFY_THROWS_EXCEPTION(ConvertError, strToInt(s));
         }
         QCOMPARE(strToIntLenient(s), value);
+    }
+
+    // Integer to text writes every int, the most negative one too.
+    void intToText()
+    {
         QCOMPARE(intToStr(-2147483647 - 1), std::string("-2147483648"));
+        QCOMPARE(intToStr(2147483647), std::string("2147483647"));
+        QCOMPARE(intToStr(0), std::string("0"));
     }
 
     // Rectangle fills inside its bounds and outlines the outermost pixels in
@@ -624,18 +632,30 @@ class ToolkitTest : public QObject {
         QVERIFY(!shown);
     }
 
-    // The immediate end leaves the handler, runs the hide handler once and
-    // handles nothing more; closing the window afterwards adds nothing.
-    void immediateEnd()
+    // The immediate end leaves the handler, and closing the window takes the
+    // same way: the hide handler once, the window hidden, nothing handled
+    // any more; closing or ending again afterwards adds nothing.
+    void endsOnce_data()
     {
+        QTest::addColumn<bool>("fromHandler");
+        QTest::newRow("the immediate end in a handler") << true;
+        QTest::newRow("the window closed") << false;
+    }
+    void endsOnce()
+    {
+        QFETCH(bool, fromHandler);
         Window w;
         bool rest = false;
         w.a.onClick = [&](Component*) {
             endProgram();
             rest = true;
         };
-        TestSeam::widget(w.a)->click();
-        QVERIFY(!rest);
+        if (fromHandler) {
+            TestSeam::widget(w.a)->click();
+            QVERIFY(!rest);
+        } else {
+            TestSeam::widget(w.form)->close();
+        }
         QCOMPARE(w.hides, 1);
         QVERIFY(w.form.ended());
         QVERIFY(!TestSeam::widget(w.form)->isVisible());
@@ -751,13 +771,17 @@ class ToolkitTest : public QObject {
         QVERIFY(look(w.b) != look(w.a));
     }
 
-    // Closing the window takes the same way: the hide handler once.
-    void closingEnds()
+    // Making a form does not make it the main one: a second form, such as a
+    // test's reference, leaves the main form's errors and end where they are.
+    void newFormIsNotTheMainOne()
     {
         Window w;
-        TestSeam::widget(w.form)->close();
-        QCOMPARE(w.hides, 1);
+        Form other;
+        QCOMPARE(mainForm(), &w.form);
+        w.c.onClick = [](Component*) { endProgram(); };
+        TestSeam::widget(w.c)->click();
         QVERIFY(w.form.ended());
+        QVERIFY(!other.ended());
     }
 
     // A picture that is missing or cut short raises an error naming its file.
