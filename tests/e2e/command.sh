@@ -11,7 +11,7 @@ game=$(realpath "$1") assets=$(realpath "$2") cmake=$3 build=$(realpath "$4")
 work=$(mktemp -d)
 pid=""
 cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+    if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,6 +21,10 @@ fail() {
     exit 1
 }
 step() { echo "-- $*"; }
+trim() {
+    local text=${1#"${1%%[![:space:]]*}"}
+    printf %s "${text%"${text##*[![:space:]]}"}"
+}
 
 "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "cmake --install failed"
 launcher=$work/prefix/bin/vornels
@@ -56,10 +60,9 @@ launcher | jewels                   | 2 |                  | vornels: unexpected
 
 step "answers and refusals, without a display and without a folder"
 while IFS='|' read -r who arguments status out err; do
-    who=$(xargs <<<"$who")
+    who=$(trim "$who") status=$(trim "$status") out=$(trim "$out") err=$(trim "$err")
     [ -n "$who" ] || continue
     read -r -a args <<<"$arguments"
-    status=$(xargs <<<"$status") out=$(sed 's/^ *//; s/ *$//' <<<"$out") err=$(sed 's/^ *//' <<<"$err")
     program=$game
     [ "$who" = launcher ] && program=$launcher
     what="$who ${args[*]}"
@@ -85,9 +88,9 @@ done <<<"$cases"
 cmp -s <("${headless[@]}" "$game" --help) <("${headless[@]}" "$launcher" --help) ||
     fail "the launcher's usage is not the game's"
 
-# started program folder: with -platform offscreen the program must run the
-# game in that folder on Qt's offscreen platform until SIGTERM ends it the
-# orderly way, with status 0.
+# started game folder: the program just launched with -platform offscreen
+# (in $pid) must become the game, running in that folder on Qt's offscreen
+# platform until SIGTERM ends it the orderly way, with status 0.
 started() {
     local exe=$1 folder=$2 mask
     for _ in $(seq 200); do
@@ -97,19 +100,20 @@ started() {
         if [ "$(readlink "/proc/$pid/exe")" = "$exe" ] && grep -q libqoffscreen "/proc/$pid/maps" 2>/dev/null &&
             [ -n "$mask" ] && (((0x$mask >> 14) & 1)); then
             [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] || fail "the game runs in $(readlink "/proc/$pid/cwd")"
-            status=0
+            ended=0
             kill -TERM "$pid"
-            wait "$pid" || status=$?
+            wait "$pid" || ended=$?
             pid=""
-            [ "$status" = 0 ] || fail "after SIGTERM the status is $status"
+            [ "$ended" = 0 ] || fail "after SIGTERM the status is $ended"
             return
         fi
         sleep 0.1
     done
-    status=0
-    wait "$pid" || status=$?
+    kill -KILL "$pid" 2>/dev/null || true
+    ended=0
+    wait "$pid" || ended=$?
     pid=""
-    fail "the game did not start on the offscreen platform (status $status)"
+    fail "the game did not start on the offscreen platform (status $ended)"
 }
 
 step "the game: -platform offscreen reaches Qt"
