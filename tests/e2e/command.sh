@@ -37,35 +37,27 @@ headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME 
 mkdir "$work/home" "$work/cwd"
 try_again="Try 'vornels --help' for more information."
 
-# program | arguments | status | standard output (@help: the usage) | first line of standard error
+# arguments | status | standard output (@help: the usage) | first line of standard error;
+# each for the game and for the launcher.
 cases="
-game     | --help                   | 0 | @help            |
-game     | -h                       | 0 | @help            |
-game     | --version                | 0 | vornels $version |
-game     | -v                       | 0 | vornels $version |
-game     | --foo                    | 2 |                  | vornels: unknown option '--foo'
-game     | jewels                   | 2 |                  | vornels: unexpected argument 'jewels'
-game     | -- -h                    | 2 |                  | vornels: unexpected argument '-h'
-game     | -platform                | 2 |                  | vornels: option '-platform' needs a value
-game     | -platform=offscreen      | 2 |                  | vornels: unknown option '-platform=offscreen'
-game     | --reverse=yes            | 2 |                  | vornels: option '--reverse' takes no value
-game     | -style=fusion -display :9 --version | 0 | vornels $version |
-launcher | --help                   | 0 | @help            |
-launcher | -h                       | 0 | @help            |
-launcher | --version                | 0 | vornels $version |
-launcher | -v                       | 0 | vornels $version |
-launcher | --foo                    | 2 |                  | vornels: unknown option '--foo'
-launcher | jewels                   | 2 |                  | vornels: unexpected argument 'jewels'
+--help                              | 0 | @help            |
+-h                                  | 0 | @help            |
+--version                           | 0 | vornels $version |
+-v                                  | 0 | vornels $version |
+--foo                               | 2 |                  | vornels: unknown option '--foo'
+jewels                              | 2 |                  | vornels: unexpected argument 'jewels'
+-- -h                               | 2 |                  | vornels: unexpected argument '-h'
+-platform                           | 2 |                  | vornels: option '-platform' needs a value
+-platform=offscreen                 | 2 |                  | vornels: unknown option '-platform=offscreen'
+--reverse=yes                       | 2 |                  | vornels: option '--reverse' takes no value
+-style=fusion -display :9 --version | 0 | vornels $version |
 "
 
-step "answers and refusals, without a display and without a folder"
-while IFS='|' read -r who arguments status out err; do
-    who=$(trim "$who") status=$(trim "$status") out=$(trim "$out") err=$(trim "$err")
-    [ -n "$who" ] || continue
+# answer program arguments status out err: one row for one program.
+answer() {
+    local program=$1 arguments=$2 status=$3 out=$4 err=$5 args got made
     read -r -a args <<<"$arguments"
-    program=$game
-    [ "$who" = launcher ] && program=$launcher
-    what="$who ${args[*]}"
+    local what="$program ${args[*]}"
     got=0
     (cd "$work/cwd" && exec "${headless[@]}" timeout 10 "$program" "${args[@]}") >"$work/out" 2>"$work/err" || got=$?
     [ "$got" = "$status" ] || fail "$what: status $got, not $status"
@@ -84,6 +76,14 @@ while IFS='|' read -r who arguments status out err; do
     fi
     made=$(find "$work/home" "$work/cwd" -mindepth 1 -print -quit)
     [ -z "$made" ] || fail "$what: made $made"
+}
+
+step "answers and refusals, without a display and without a folder"
+while IFS='|' read -r arguments status out err; do
+    [ -n "$(trim "$arguments")" ] || continue
+    for program in "$game" "$launcher"; do
+        answer "$program" "$arguments" "$(trim "$status")" "$(trim "$out")" "$(trim "$err")"
+    done
 done <<<"$cases"
 cmp -s <("${headless[@]}" "$game" --help) <("${headless[@]}" "$launcher" --help) ||
     fail "the launcher's usage is not the game's"
