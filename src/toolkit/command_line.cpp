@@ -80,8 +80,14 @@ int refuse(const ProgramInfo& program, const std::string& what)
     return 2;
 }
 
-// Status 0 when the answer reached standard output (it may be a closed pipe).
-int answered() { return std::cout.flush() ? 0 : 1; }
+// Status 0 once the answer has reached standard output, which may be closed or full.
+int answered(const ProgramInfo& program)
+{
+    if (std::cout.flush())
+        return 0;
+    std::cerr << program.name << ": cannot write to standard output\n";
+    return 1;
+}
 } // namespace
 
 std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& program)
@@ -107,7 +113,7 @@ std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& p
                 showHelp(program);
             else
                 std::cout << program.name << ' ' << program.version << '\n';
-            return answered();
+            return answered(program);
         }
         const QtOption* qt = findQtOption(name);
         if (!qt || (hasValue && !qt->joined && !qt->value.empty()))

@@ -85,6 +85,13 @@ while IFS='|' read -r arguments status out err; do
         answer "$program" "$arguments" "$(trim "$status")" "$(trim "$out")" "$(trim "$err")"
     done
 done <<<"$cases"
+for program in "$game" "$launcher"; do
+    got=0
+    "${headless[@]}" "$program" --version >/dev/full 2>"$work/err" || got=$?
+    [ "$got" = 1 ] || fail "$program --version on a full device: status $got, not 1"
+    [ "$(cat "$work/err")" = "vornels: cannot write to standard output" ] ||
+        fail "$program --version on a full device: not told on standard error"
+done
 cmp -s <("${headless[@]}" "$game" --help) <("${headless[@]}" "$launcher" --help) ||
     fail "the launcher's usage is not the game's"
 
