@@ -18,7 +18,8 @@ struct QtOption {
 
 // Qt reads each with one dash or two, and its value as the next argument;
 // only -style, -stylesheet and -qmljsdebugger also as -name=value. A parser
-// that took -platform=offscreen would start a game that Qt puts on xcb.
+// that took -platform=offscreen would start a program that Qt puts on xcb.
+// -sync, read by Qt 4 alone, stays accepted so that old command lines work.
 constexpr std::array qtOptions{
     QtOption{"platform", "name[:options]", false, "the window system's plugin: xcb, wayland, offscreen"},
     QtOption{"platformpluginpath", "path", false, "where the window system's plugins are"},
@@ -27,7 +28,7 @@ constexpr std::array qtOptions{
     QtOption{"display", "display", false, "the X display, in place of $DISPLAY"},
     QtOption{"name", "name", false, "the instance name in WM_CLASS"},
     QtOption{"visual", "id", false, "the X visual"},
-    QtOption{"qwindowgeometry", "geometry", false, "the window's size and place, as 526x900+0+0"},
+    QtOption{"qwindowgeometry", "geometry", false, "the window's size and place, as 800x600+0+0"},
     QtOption{"geometry", "geometry", false, "the same, on xcb"},
     QtOption{"qwindowtitle", "title", false, "the window's title"},
     QtOption{"title", "title", false, "the same, on xcb"},

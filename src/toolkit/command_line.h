@@ -13,8 +13,8 @@ struct ProgramInfo {
 
 // Reads the command line before anything else starts, so that no window,
 // display or file is needed: --help (-h) and --version (-v) are answered on
-// standard output with status 0, an unknown option or a stray argument on
-// standard error with status 2. Returns that status when the program is to
+// standard output with status 0 (1 when it cannot be written), an unknown
+// option or a stray argument on standard error with status 2. Returns that status when the program is to
 // end now, nothing when it is to go on. Qt's own options (-platform,
 // -display, -style, ...) are accepted in the forms Qt reads and left in argv
 // for Qt, untouched.
