@@ -19,7 +19,7 @@ struct QtOption {
 // Qt reads each with one dash or two, and its value as the next argument;
 // only -style, -stylesheet and -qmljsdebugger also as -name=value. A parser
 // that took -platform=offscreen would start a program that Qt puts on xcb.
-// -sync, read by Qt 4 alone, stays accepted so that old command lines work.
+// -sync, last read by Qt 4, stays accepted so that old command lines work.
 constexpr std::array qtOptions{
     QtOption{"platform", "name[:options]", false, "the window system's plugin: xcb, wayland, offscreen"},
     QtOption{"platformpluginpath", "path", false, "where the window system's plugins are"},
