@@ -4,7 +4,8 @@
 // $XDG_DATA_HOME/vornels (~/.local/share/vornels by default): made on first
 // use with the supplied settings file, which is never replaced afterwards
 // since it holds the player's best scores, and with the pictures of the
-// install, which a newer install replaces.
+// install, which a newer install replaces. The rest of its command line,
+// Qt's options, goes on to the game.
 
 #include <cctype>
 #include <cerrno>
@@ -16,8 +17,10 @@
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "toolkit/application.h"
+#include "toolkit/command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +112,10 @@ static void report(int& argc, char** argv, std::string message)
 
 int main(int argc, char** argv)
 {
+    // Answered here, before the player's folder is made; the game would give
+    // the same answers.
+    if (const auto status = answerCommandLine(argc, argv, {"vornels", VORNELS_VERSION, VORNELS_DESCRIPTION}))
+        return *status;
     try {
         const fs::path here = fs::canonical("/proc/self/exe").parent_path();
         const fs::path program = (here / VORNELS_PROGRAM).lexically_normal();
@@ -118,8 +125,11 @@ int main(int argc, char** argv)
         fs::current_path(folder, error);
         if (error)
             fail("cannot enter the folder " + folder.string(), error);
-        char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
-        execv(program.c_str(), args);
+        // The game gets the rest of the command line: Qt's options are for it.
+        std::vector<char*> args{const_cast<char*>(program.c_str())};
+        args.insert(args.end(), argv + 1, argv + argc);
+        args.push_back(nullptr);
+        execv(program.c_str(), args.data());
         fail("cannot start the game " + program.string(), std::error_code(errno, std::generic_category()));
     } catch (const Failure& failure) {
         report(argc, argv, failure.message);

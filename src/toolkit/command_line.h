@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What a program says of itself on its command line.
+struct ProgramInfo {
+    std::string name;        // the command, as in "Usage: name"
+    std::string version;     // "name version" is the answer to --version
+    std::string description; // one line under the usage
+};
+
+// Reads the command line before anything else starts, so that no window,
+// display or file is needed: --help (-h) and --version (-v) are answered on
+// standard output with status 0 (1 when it cannot be written), an unknown
+// option or a stray argument on standard error with status 2. Returns that status when the program is to
+// end now, nothing when it is to go on. Qt's own options (-platform,
+// -display, -style, ...) are accepted in the forms Qt reads and left in argv
+// for Qt, untouched.
+std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& program);
