@@ -43,6 +43,13 @@ void setErrorReporter(std::function<void(const std::string&)> reporter)
     errorReporter = std::move(reporter);
 }
 
+// A platform with no screen anybody looks at: a box would wait for ever.
+static bool invisiblePlatform()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == "offscreen" || platform == "minimal";
+}
+
 // The error box, until OK is pressed or the box goes by any other means:
 // closed, destroyed from outside, or the program's end.
 static void showBox(const std::string& boxTitle, const std::string& message, QWidget* parent)
@@ -69,7 +76,7 @@ void reportError(const std::string& message)
     }
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
     std::fflush(stderr);
-    if (!noBoxes)
+    if (!noBoxes && !invisiblePlatform())
         showBox(title, message, theForm ? theForm->widget() : nullptr);
 }
 
@@ -95,8 +102,7 @@ void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, co
     std::unique_ptr<QApplication> app;
     if (!QCoreApplication::instance())
         app = std::make_unique<QApplication>(argc, argv);
-    const QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal")
+    if (invisiblePlatform())
         return;
     showBox(title, message, nullptr);
 }
