@@ -2,8 +2,13 @@
 // The toolkit's promises that the game relies on: the canvas, the two kinds
 // of paint, focus and keys of buttons, the timer, errors and the end.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPaintEvent>
@@ -23,6 +28,7 @@
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
 #include "toolkit/test_seam.h"
+#include "toolkit/textfile.h"
 #include "toolkit/timer.h"
 
 Q_DECLARE_METATYPE(std::vector<Monitor>)
@@ -784,7 +790,9 @@ class ToolkitTest : public QObject {
         QVERIFY(!other.ended());
     }
 
-    // A picture that is missing or cut short raises an error naming its file.
+    // A picture that is missing, cut short, or not a regular file of a few
+    // megabytes (a pipe would wait for ever, a device never end) raises an
+    // error naming its file, at once.
     void bitmapLoading()
     {
         QTemporaryDir dir;
@@ -804,15 +812,82 @@ class ToolkitTest : public QObject {
         bitmap.loadFromFile(good);
         QCOMPARE(bitmap.width(), 56);
         QCOMPARE(bitmap.height(), 40);
-        for (const std::string& name : {cut, dir.path().toStdString() + "/missing.bmp"}) {
+        const std::string pipe = (dir.path() + "/pipe.bmp").toStdString();
+        const std::string folder = (dir.path() + "/folder.bmp").toStdString();
+        const std::string huge = (dir.path() + "/huge.bmp").toStdString();
+        QCOMPARE(mkfifo(pipe.c_str(), 0600), 0);
+        QVERIFY(QDir().mkdir(QString::fromStdString(folder)));
+        QFile sparse(QString::fromStdString(huge));
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(9 << 20));
+        sparse.close();
+        const std::pair<std::string, std::string> refused[] = {
+            {cut, "not a complete bitmap"}, {dir.path().toStdString() + "/missing.bmp", "No such file"},
+            {pipe, "not a regular file"},   {folder, "not a regular file"},
+            {huge, "larger than 8 MB"},
+        };
+        for (const auto& [name, why] : refused) {
             try {
                 bitmap.loadFromFile(name);
                 QFAIL("no error");
             } catch (const BitmapError& e) {
                 QVERIFY2(std::string(e.what()).find(name) != std::string::npos, e.what());
+                QVERIFY2(std::string(e.what()).find(why) != std::string::npos, e.what());
             }
             QCOMPARE(bitmap.width(), 0);
         }
+    }
+
+    // A save follows a link to the regular file it names and keeps the old
+    // file's owner, group and mode; a link to anything else, a link to
+    // nothing and a folder in the file's place are refused and left as they
+    // were.
+    void savesKeepWhatTheFileIs()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string file = folder + "/VORNEL.TXT", target = folder + "/scores.txt";
+        const std::vector<std::string> lines{"1", "2"};
+        writeLines(target, {"old"});
+        QCOMPARE(symlink("scores.txt", file.c_str()), 0);
+        QCOMPARE(chmod(target.c_str(), 0640), 0);
+        const bool root = geteuid() == 0;
+        if (root)
+            QCOMPARE(chown(target.c_str(), 65534, 65534), 0);
+        writeLines(file, lines);
+        struct stat st = {};
+        QCOMPARE(lstat(file.c_str(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(stat(target.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        if (root)
+            QCOMPARE(QPair(st.st_uid, st.st_gid), QPair(uid_t(65534), gid_t(65534)));
+        QCOMPARE(readLines(target, 3), (std::vector<std::string>{"1", "2", ""}));
+
+        const auto refused = [&](const char* why) {
+            try {
+                writeLines(file, lines);
+                QFAIL("no error");
+            } catch (const FileError& e) {
+                QVERIFY2(std::string(e.what()).find("VORNEL.TXT") != std::string::npos, e.what());
+                QVERIFY2(std::string(e.what()).find(why) != std::string::npos, e.what());
+            }
+        };
+        QCOMPARE(unlink(file.c_str()), 0);
+        QCOMPARE(symlink("nothing", file.c_str()), 0);
+        refused("link to nothing");
+        QCOMPARE(unlink(file.c_str()), 0);
+        QCOMPARE(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+        QCOMPARE(symlink("pipe", file.c_str()), 0);
+        refused("not a file");
+        QCOMPARE(lstat((folder + "/pipe").c_str(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(unlink(file.c_str()), 0);
+        QVERIFY(QDir().mkdir(QString::fromStdString(file)));
+        refused("not a regular file");
+        QVERIFY(QFileInfo(QString::fromStdString(file)).isDir());
+        // No new file left behind by the refused saves.
+        QCOMPARE(QDir(dir.path()).entryList({".*"}, QDir::Hidden | QDir::Files | QDir::System),
+                 QStringList());
     }
 };
 
