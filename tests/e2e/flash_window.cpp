@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window with one run flashing for about three seconds, so that
 // a screenshot taken during the busy wait shows whether the flash reached
-// the screen before the wait began.
+// the screen before the wait began. Prints "flashed" when the wait is over.
+
+#include <cstdio>
 
 #include <QTimer>
 
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
             // measuredFlashCount() is the count of a fifth of a second.
             flashDelay = std::trunc(double(measuredFlashCount()) / 1.6e11) * 34 * 15;
             Form1->col3p();
+            std::puts("flashed");
+            std::fflush(stdout);
         });
     });
     return application.run();

@@ -11,11 +11,6 @@ game=$(realpath "$1") assets=$(realpath "$2") measure=$(realpath "$3")
 . "$(dirname "$0")/lib.sh"
 start_display
 
-# mean shot x y w h: the mean brightness of a client-area rectangle, 0 to 1.
-mean() {
-    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage \
-        -colorspace gray -format "%[fx:mean]" info:
-}
 processor_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # measured: waits for the measuring program to end, then prints its figures.

@@ -33,32 +33,10 @@ stop() {
     game_pid="" wm_pid="" xvfb_pid=""
 }
 
-# runs shot x y w h: the colours of a row or column of client pixels, as
-# "count*colour" runs, e.g. "2*000000 60*A6CAF0".
-runs() {
-    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage txt:- |
-        awk 'NR > 1 {print substr($3, 2)}' | uniq -c | awk '{printf "%s%d*%s", sep, $1, $2; sep = " "}'
-}
 expect_runs() { # shot x y w h runs what
     local got
     got=$(runs "$1" "$2" "$3" "$4" "$5")
     [ "$got" = "$6" ] || fail "$7: got '$got', not '$6'"
-}
-
-# colours shot x y w h: how many different colours the client rectangle has.
-colours() {
-    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage -unique-colors \
-        -format "%w" info:
-}
-
-# doubled shot x y w h: how many pixels of the rectangle differ from it
-# sampled down to half and back up; 0 means every 2 x 2 block is one colour,
-# a picture drawn at half the resolution and scaled up.
-doubled() {
-    local crop="$4x$5+$(($2 + origin_x))+$(($3 + origin_y))"
-    "$convert" "$work/$1.png" -crop "$crop" +repage "$work/crop.png"
-    "$convert" "$work/crop.png" -sample 50% -sample 200% "$work/resampled.png"
-    compare -metric AE "$work/crop.png" "$work/resampled.png" null: 2>&1 || true
 }
 
 # expect_trio shot x y h fill between: down the trio's column, black above
