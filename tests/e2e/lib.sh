@@ -194,6 +194,14 @@ differs() {
 # of QUERY SHOT ARGS (its exit status); for wait_for.
 now() { shoot "$1" && "$2" "$1" "${@:3}"; }
 
+# painted shot: whether the window shows a picture of its own: the intro's
+# white or the play screen's silver in the client area's top left corner.
+painted() {
+    local p
+    p=$(pixel "$1" 2 2)
+    [ "$p" = 255,255,255 ] || [ "$p" = 192,192,192 ] || { echo "pixel (2, 2) is $p"; return 1; }
+}
+
 # marked shot row: whether the "$" of the best-score panel shows at that row.
 marked() { shows "$1" 335 $((492 + 30 * $2 + 2)) 15 17 128,0,128; }
 
