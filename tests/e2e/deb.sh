@@ -77,7 +77,7 @@ launch "$root/usr/games/vornels"
 [ "$(readlink "/proc/$game_pid/cwd")" = "$HOME/.local/share/vornels" ] ||
     fail "the game runs in $(readlink "/proc/$game_pid/cwd")"
 cmp -s "$HOME/.local/share/vornels/VORNEL.TXT" "$assets/VORNEL.TXT" || fail "not the supplied settings file"
-sleep 1
+wait_for_play
 shoot installed
 xdotool windowactivate --sync "$window" key Escape
 expect_end "after Esc"

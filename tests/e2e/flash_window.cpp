@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window with one run flashing for about three seconds, so that
 // a screenshot taken during the busy wait shows whether the flash reached
-// the screen before the wait began.
+// the screen before the wait began. Prints "flashed" when the wait is over.
+
+#include <cstdio>
 
 #include <QTimer>
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
             Form1->hwTimerGetCounter(); // a flash of a fifth of a second
             flashDelay *= 15;
             removeColumnRun();
+            std::puts("flashed");
+            std::fflush(stdout);
         });
     });
     return application.run();

@@ -24,7 +24,7 @@ cmp -s "$prefix/libexec/vornels/vornels" "$game" || fail "the installed game is 
 for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
     [ -f "$icon" ] || fail "no icon of $size px"
-    [ "$(identify -format %wx%h "$icon")" = "${size}x$size" ] || fail "the $size px icon is not $size px"
+    [ "$("$probe" size "$icon")" = "${size}x$size" ] || fail "the $size px icon is not $size px"
 done
 
 step "the menu entry, the software centre's description and the manual page are valid"
@@ -57,7 +57,7 @@ run_launcher() {
 
 # end_with_esc: with no game running, Esc ends the program.
 end_with_esc() {
-    sleep 1 # the window's first paints
+    wait_for_play
     xdotool windowactivate --sync "$window" key Escape
     expect_end "after Esc"
 }
@@ -94,8 +94,7 @@ expect_end "after Esc at game over"
 step "the next start shows that score as the newest"
 run_launcher
 wait_for_play
-shoot next
-marked next 5 || fail "the last game's score is not marked in row 5"
+wait_for 20 "the last game's score is not marked in row 5" now next marked 5
 end_with_esc
 [ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
 
@@ -104,16 +103,12 @@ touch "$work/blocker"
 export XDG_DATA_HOME=$work/blocker/share
 message="cannot create the folder $XDG_DATA_HOME/vornels for the best scores: Not a directory"
 launch vornels # the dialog has the game's title
-sleep 0.5
-shoot dialog
 [ "$(readlink "/proc/$game_pid/exe")" = "$prefix/bin/vornels" ] || fail "the game started all the same"
-grep -qF "$message" "$work/game.log" || fail "no message on standard error"
+wait_for 20 "no message on standard error" grep -qF "$message" "$work/game.log"
+shoot dialog
 xdotool windowactivate --sync "$window" key Return
-status=0
-timeout 10 tail --pid="$game_pid" -f /dev/null || fail "the launcher did not end after the dialog"
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" = 1 ] || fail "the launcher's exit status is $status"
+expect_end "the launcher, after the dialog"
+[ "$end_status" = 1 ] || fail "the launcher's exit status is $end_status"
 status=0
 env -u DISPLAY timeout 10 vornels 2>"$work/nodisplay.log" || status=$?
 [ "$status" = 1 ] || fail "without a display the exit status is $status"

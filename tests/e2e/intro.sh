@@ -10,34 +10,35 @@ set -euo pipefail
 game=$(realpath "$1") assets=$(realpath "$2") measure=$(realpath "$3")
 . "$(dirname "$0")/lib.sh"
 start_display
-
-# mean shot x y w h: the mean brightness of a client-area rectangle, 0 to 1.
-mean() {
-    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage \
-        -colorspace gray -format "%[fx:mean]" info:
+hogs=()
+stop_hogs() {
+    [ ${#hogs[@]} = 0 ] || kill "${hogs[@]}" 2>/dev/null || true
+    hogs=()
 }
+trap 'stop_hogs; cleanup' EXIT
+
 processor_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # measured: waits for the measuring program to end, then prints its figures.
 measured() {
-    expect_end_within 20 "the measuring program did not end"
+    expect_end "the measuring program"
     sed 's/^/   /' "$work/game.log" | grep -E 'intro:|flash:' || fail "no figures"
 }
-expect_end_within() {
-    for _ in $(seq $(($1 * 10))); do
-        kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid" || true; game_pid=""; return; }
-        sleep 0.1
-    done
-    fail "$2"
+
+# intro_shows shot: the intro's white window, with tiles on it (a silver
+# play screen is darker too, so the white corner must be in the same shot).
+intro_shows() {
+    local corner dark
+    corner=$(pixel "$1" 5 880) dark=$(mean "$1" 0 200 526 700)
+    [ "$corner" = 255,255,255 ] || { echo "the intro's window is not white: pixel (5, 880) is $corner"; return 1; }
+    awk -v m="$dark" 'BEGIN { exit !(m < 0.97) }' || { echo "no tiles in the intro (mean brightness $dark)"; return 1; }
 }
+tiles() { region "$1" 0 200 526 700; }
 
 step "tiles on white during the intro, and no trace of them in play"
 fresh_run_dir
 launch
-shoot intro
-[ "$(pixel intro 5 880)" = "255,255,255" ] || fail "the intro's window is not white"
-dark=$(mean intro 0 200 526 700)
-awk -v m="$dark" 'BEGIN { exit !(m < 0.97) }' || fail "no tiles in the intro (mean brightness $dark)"
+wait_for 20 "the intro did not show" now intro intro_shows
 wait_for_play
 shoot play
 for point in "410 385" "20 400" "505 470" "300 880"; do
@@ -50,9 +51,13 @@ expect_end "after Esc in play"
 step "re-mapping the window during the intro starts it over"
 fresh_run_dir
 launch "$measure"
-sleep 0.3
+wait_for 20 "the intro did not show" now first_frame intro_shows
+first=$(tiles first_frame)
+# Once the tiles have moved, the intro has run for a while: a restart
+# sets it back.
+moved() { intro_shows "$1" && [ "$(tiles "$1")" != "$first" ]; }
+wait_for 20 "the intro's tiles did not move" now moving moved
 xdotool windowunmap --sync "$window"
-sleep 0.1
 xdotool windowmap --sync "$window"
 measured
 grep -qE 'restarts [1-9]' "$work/game.log" || fail "the intro did not start over after the window was mapped again"
@@ -66,13 +71,12 @@ echo "   X server: $(($(processor_ticks "$xvfb_pid") - before)) clock ticks of p
 
 step "figures after a start under load"
 fresh_run_dir
-hogs=()
 for _ in $(seq "$(nproc)"); do
     sh -c 'while :; do :; done' &
     hogs+=($!)
 done
 launch "$measure"
-for _ in $(seq 200); do grep -q 'intro:' "$work/game.log" && break; sleep 0.05; done
-kill "${hogs[@]}"
+wait_for 60 "no figures of the intro under load" grep -q 'intro:' "$work/game.log"
+stop_hogs
 measured
 echo "PASS"

@@ -1,12 +1,39 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end scripts: a display of our own under Xvfb, the
-# real program in a fresh run folder, screenshots and their pixels.
-# Source it after setting `game` and `assets`; it sets `work`, `window`,
-# `game_pid`, and the client area's origin on the screen (`origin_x`, `origin_y`).
+# real program in a fresh run folder, screenshots and their pixels, and
+# waiting for a condition. Source it after setting `game` and `assets`; it
+# sets `work`, `window`, `game_pid`, and the client area's origin on the
+# screen (`origin_x`, `origin_y`).
+#
+# The pixel work is the probe's (tests/e2e/probe.cpp, its path in
+# $E2E_PROBE, which ctest sets). It works on PNG files, in the picture's own
+# coordinates:
+#   $probe shoot FILE                 the whole screen as it shows now
+#   $probe size FILE                  "WxH"
+#   $probe pixel FILE X Y             "r,g,b"
+#   $probe region FILE X Y W H        a fingerprint of the rectangle
+#   $probe colours FILE X Y W H       how many different colours it has
+#   $probe runs FILE X Y W H          its pixels row by row as runs "count*RRGGBB ..."
+#   $probe mean FILE X Y W H          its mean brightness (Rec. 709 luma), 0 to 1
+#   $probe doubled FILE X Y W H       how many pixels differ from it redrawn in 2 x 2 blocks
+#   $probe shows FILE X Y W H R,G,B   exit status 0 when some pixel has that colour, 1 when none
+# (status 2 and a message for a rectangle off the picture). The shell
+# functions below take a shot's name (the file $work/NAME.png) and
+# client-area coordinates: shoot NAME; pixel, region, colours, runs, mean,
+# doubled, shows NAME X Y [W H] [...]; marked NAME ROW.
+#
+# Waiting: `wait_for SECONDS WHAT COMMAND...` runs COMMAND (a function of
+# the script may be one, and may set variables) every 50 ms until it
+# succeeds, leaving what it printed in `waited`; after SECONDS it fails the
+# test with WHAT and that output. `equals NAME VALUE QUERY [ARGS]` and
+# `differs NAME VALUE QUERY [ARGS]` shoot the screen into NAME and compare
+# `QUERY NAME ARGS` with VALUE (`wait_for 20 "no trio" differs playing
+# "$empty" well`); `now NAME QUERY [ARGS]` shoots and takes QUERY's status.
+# A fixed sleep is only for a test of time itself, with a comment saying so.
 
-convert=/usr/bin/convert # /usr/local/bin/convert may be another program
+probe=${E2E_PROBE:?"set E2E_PROBE to the probe program (ctest does)"}
 work=$(mktemp -d)
-xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0
+xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0 waited=""
 
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
@@ -22,15 +49,34 @@ fail() {
     [ -s "$work/game.log" ] && sed "s/^/  game: /" "$work/game.log" >&2
     exit 1
 }
-step() { echo "-- $*"; }
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+started_us=$(now_us)
+# step WHAT: says what the script checks next, and how far in it is.
+step() {
+    local ms=$((($(now_us) - started_us) / 1000))
+    printf -- '-- %s (at %d.%d s)\n' "$*" $((ms / 1000)) $((ms % 1000 / 100))
+}
+
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$(($(now_us) + seconds * 1000000))
+    until "$@" >"$work/waited" 2>&1; do
+        if [ "$(now_us)" -ge "$deadline" ]; then
+            waited=$(cat "$work/waited")
+            fail "$what (waited $seconds s)${waited:+: $waited}"
+        fi
+        sleep 0.05
+    done
+    waited=$(cat "$work/waited")
+}
 
 # start_display [WxHxD]: Xvfb on the first free display number.
 start_display() {
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
+    wait_for 30 "Xvfb did not start" test -s "$work/display"
     export DISPLAY=":$(head -n1 "$work/display")"
     unset QT_QPA_PLATFORM
 }
@@ -39,11 +85,8 @@ start_display() {
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-        sleep 0.1
-    done
-    fail "openbox did not start"
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 30 "openbox did not start" wm_running
 }
 
 # fresh_run_dir: the pictures and the supplied settings file in $work/run.
@@ -57,24 +100,16 @@ launch() {
     (cd "$work/run" && exec "${1:-$game}" "${@:2}") >"$work/game.log" 2>&1 &
     game_pid=$!
     window=""
-    for _ in $(seq 100); do
+    visible_window() {
         window=$(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null | head -n1) || true
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared"
+        [ -n "$window" ]
+    }
+    wait_for 30 "no window appeared" visible_window
     find_origin
 }
 
 # wait_for_play: until the intro has handed over to the silver play screen.
-wait_for_play() {
-    for _ in $(seq 100); do
-        shoot waiting
-        [ "$(pixel waiting 320 300)" = "192,192,192" ] && return
-        sleep 0.1
-    done
-    fail "the play screen did not appear"
-}
+wait_for_play() { wait_for 30 "the play screen did not appear" equals waiting 192,192,192 pixel 320 300; }
 
 # start_game [program]: a fresh run folder, the program, the play screen.
 start_game() {
@@ -85,8 +120,8 @@ start_game() {
 
 # The client area's top-left corner on the screen.
 find_origin() {
-    origin_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
-    origin_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+    read -r origin_x origin_y < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
 }
 
 # The outer frame on the screen, as "left,top widthxheight": the client
@@ -100,56 +135,88 @@ frame_geometry() {
     [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
     echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
 }
+# frame_at GEOMETRY: whether the frame is there; prints where it is if not.
+frame_at() {
+    local at
+    at=$(frame_geometry)
+    [ "$at" = "$1" ] || { echo "the frame is at $at"; return 1; }
+}
 
-# The process must end by itself within a few seconds; its exit status
-# is left in end_status.
+# gone: whether the program has ended.
+gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# expect_end WHAT: the program must end by itself; its exit status is left
+# in end_status.
 expect_end() {
-    for _ in $(seq 50); do
-        if ! kill -0 "$game_pid" 2>/dev/null; then
-            end_status=0
-            wait "$game_pid" || end_status=$?
-            game_pid=""
-            return
-        fi
-        sleep 0.1
-    done
-    fail "the program did not end: $1"
+    wait_for 30 "the program did not end: $1" gone
+    end_status=0
+    wait "$game_pid" || end_status=$?
+    game_pid=""
 }
 
-shoot() { /usr/bin/import -window root "$work/$1.png"; }
+shoot() { "$probe" shoot "$work/$1.png"; }
 
-# pixel shot x y: the colour of a client-area pixel as "r,g,b".
-pixel() {
-    local x=$(($2 + origin_x)) y=$(($3 + origin_y))
-    "$convert" "$work/$1.png" -format "%[fx:int(255*p{$x,$y}.r+0.5)],%[fx:int(255*p{$x,$y}.g+0.5)],%[fx:int(255*p{$x,$y}.b+0.5)]" info:
+# The probe's questions about shot $1, at client-area coordinates $2 $3.
+ask() {
+    local question=$1 shot=$2 x=$(($3 + origin_x)) y=$(($4 + origin_y))
+    "$probe" "$question" "$work/$shot.png" "$x" "$y" "${@:5}"
 }
+pixel() { ask pixel "$@"; }     # shot x y: "r,g,b"
+region() { ask region "$@"; }   # shot x y w h: a fingerprint
+colours() { ask colours "$@"; } # shot x y w h: how many colours
+runs() { ask runs "$@"; }       # shot x y w h: "count*RRGGBB" runs
+mean() { ask mean "$@"; }       # shot x y w h: mean brightness
+doubled() { ask doubled "$@"; } # shot x y w h: pixels unlike 2 x 2 blocks
+shows() { ask shows "$@"; }     # shot x y w h r,g,b: whether the colour is there
+
 expect_pixel() { # shot x y colour what
     local got
     got=$(pixel "$1" "$2" "$3")
     [ "$got" = "$4" ] || fail "$5: pixel ($2, $3) is $got, not $4"
 }
 
-# region shot x y w h: a fingerprint of a client-area rectangle.
-region() {
-    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage rgb:- | md5sum | cut -d' ' -f1
+# equals / differs SHOT VALUE QUERY [ARGS]: the screen shot now into SHOT,
+# and whether QUERY SHOT ARGS gives VALUE, or something else; for wait_for.
+equals() {
+    local shot=$1 want=$2 got
+    shift 2
+    shoot "$shot" && got=$("$1" "$shot" "${@:2}") || return
+    [ "$got" = "$want" ] || { echo "got $got, not $want"; return 1; }
+}
+differs() {
+    local shot=$1 was=$2 got
+    shift 2
+    shoot "$shot" && got=$("$1" "$shot" "${@:2}") || return
+    [ "$got" != "$was" ] || { echo "still $got"; return 1; }
+}
+
+# now SHOT QUERY [ARGS]: the screen shot now into SHOT, and the answer
+# of QUERY SHOT ARGS (its exit status); for wait_for.
+now() { shoot "$1" && "$2" "$1" "${@:3}"; }
+
+# painted shot: whether the window shows a picture of its own: the intro's
+# white or the play screen's silver in the client area's top left corner.
+painted() {
+    local p
+    p=$(pixel "$1" 2 2)
+    [ "$p" = 255,255,255 ] || [ "$p" = 192,192,192 ] || { echo "pixel (2, 2) is $p"; return 1; }
 }
 
 # marked shot row: whether the "$" of the best-score panel shows at that row.
-marked() {
-    local y=$((492 + 30 * $2)) x dy
-    for x in $(seq 335 2 349); do
-        for dy in $(seq 2 2 18); do
-            [ "$(pixel "$1" "$x" $((y + dy)))" = "128,0,128" ] && return 0
-        done
-    done
-    return 1
-}
+marked() { shows "$1" 335 $((492 + 30 * $2 + 2)) 15 17 128,0,128; }
+
+# The score line and the "game over" label.
+score_line() { region "$1" 317 160 209 30; }
+label5() { region "$1" 336 408 153 43; }
 
 # play_two_points: START clicked, the first trio enters (2 points), and Esc
 # ends the game at the next tick; the game-over screen is left showing.
 play_two_points() {
+    shoot before_start
+    local line over
+    line=$(score_line before_start) over=$(label5 before_start)
     xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1
-    sleep 1.2
+    wait_for 20 "the first trio's 2 points did not show" differs entered "$line" score_line
     xdotool key Escape
-    sleep 1.2
+    wait_for 20 "\"game over\" did not appear" differs over "$over" label5
 }

@@ -12,7 +12,7 @@ start_display
 
 # A fingerprint of the drawn well's inside, to see whether it changed.
 well() { region "$1" 74 32 192 768; }
-label5() { region "$1" 336 408 153 43; }
+pause_button() { region "$1" 336 280 153 41; }
 
 step "the window as it opens"
 start_game
@@ -34,46 +34,43 @@ expect_end "after the window was closed"
 
 step "a short game"
 start_game
-xdotool mousemove $((713 + 336 + 70)) $((51 + 224 + 20)) click 1 # START
-sleep 1.6
-xdotool key Left
-sleep 0.8
-xdotool key Up
-sleep 0.8
-xdotool key Down
-sleep 1
-shoot playing
-[ "$(well playing)" != "$empty" ] || fail "no trio appeared in the well"
+xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1 # START
+wait_for 20 "no trio appeared in the well" differs playing "$empty" well
+# Each key takes effect at the next tick, which redraws the well.
+for key in Left Up Down; do
+    before=$(well playing)
+    xdotool key "$key"
+    wait_for 20 "the well did not change after $key" differs playing "$before" well
+done
 
 step "pause and resume"
+playing_button=$(pause_button playing)
 xdotool key space
-sleep 0.3
-shoot paused1
+wait_for 20 "PAUSE/PLAY did not turn to PLAY" differs paused1 "$playing_button" pause_button
+# Time is what this tests: the well must stand still for longer than the
+# 700 ms tick (the tick is a third of it after Down).
 sleep 1.5
 shoot paused2
 [ "$(well paused1)" = "$(well paused2)" ] || fail "the well changed while paused"
 xdotool key space # PAUSE/PLAY holds the focus: Space clicks it
-sleep 2.2
-shoot resumed
-[ "$(well resumed)" != "$(well paused2)" ] || fail "the game did not go on after resume"
+wait_for 20 "the game did not go on after resume" differs resumed "$(well paused2)" well
 
 step "Esc ends the game, then the program"
 before=$(label5 resumed)
 xdotool key Escape
-sleep 1.5
-shoot over
-[ "$(label5 over)" != "$before" ] || fail "\"game over\" did not appear"
+wait_for 20 "\"game over\" did not appear" differs over "$before" label5
 expect_pixel over 320 300 192,192,192 "silver window after the game"
 xdotool key Escape # START holds the focus now
 expect_end "after Esc at game over"
 
 step "a flash shows during its busy wait"
 start_game "$flash_window"
-sleep 1.5 # the flash began half a second after the window appeared and lasts three
-shoot flash
-expect_pixel flash $((4 * 32 + 10 + 16)) $((23 * 32 + 16)) 0,0,255 "flashing jewel"
-expect_pixel flash $((3 * 32 + 10 + 16)) $((23 * 32 + 16)) 0,0,0 "cell beside the flash"
-sleep 2.5
+# The flash begins a second and a half after the window is made and lasts
+# three; the jewels are navy before it.
+jewel_x=$((4 * 32 + 10 + 16)) jewel_y=$((23 * 32 + 16))
+wait_for 20 "flashing jewel: no blue at ($jewel_x, $jewel_y)" equals flash 0,0,255 pixel $jewel_x $jewel_y
+expect_pixel flash $((3 * 32 + 10 + 16)) $jewel_y 0,0,0 "cell beside the flash"
+wait_for 20 "the flash did not end" grep -qx flashed "$work/game.log"
 "$close_window" "$window"
 expect_end "after the flash window was closed"
 echo "PASS"

@@ -30,11 +30,10 @@ fresh_run_dir
 crlf 713 51 8 6 4 2 0 0 3 "" >"$work/run/VORNEL.TXT"
 launch
 wait_for_play
-shoot ready
-marked ready 3 || fail "the file's rank 3 is not marked"
+wait_for 20 "the file's rank 3 is not marked" now ready marked 3
 play_two_points
-shoot over
-marked over 4 || fail "the score 2 is not marked in row 4"
+# The panel is drawn with "game over", in the same handler.
+wait_for 20 "the score 2 is not marked in row 4" now over marked 4
 marked over 3 && fail "the old marker of row 3 is still there"
 xdotool key Escape # START holds the focus: the program ends
 expect_end "after Esc at game over"
@@ -56,11 +55,8 @@ for signal in TERM INT HUP; do
     launch
     wait_for_play
     kill -s "$signal" "$game_pid"
-    status=0
-    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    wait "$game_pid" || status=$?
-    game_pid=""
-    [ "$status" = 0 ] || fail "exit status $status after SIG$signal"
+    expect_end "after SIG$signal"
+    [ "$end_status" = 0 ] || fail "exit status $end_status after SIG$signal"
     expect_settings "the file after SIG$signal" 713 51 9 8 7 6 5 "" 1 ""
 done
 echo "PASS"

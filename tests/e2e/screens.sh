@@ -19,11 +19,17 @@ open() {
     start_window_manager
     fresh_run_dir
     launch env "$@" "$game"
-    sleep 1.5 # the first paints, the switch to play mode, a move onto the screen
-    find_origin
-    client_w=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
-    client_h=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
+    wait_for 30 "the play screen did not appear" playing
     read -r frame_l frame_r frame_t frame_b < <(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')
+}
+
+# playing: whether the play screen shows, silver in the client area's top
+# left corner at any scale (the intro is white there); finds the window's
+# place and size on the way, since the program may move it onto the screen.
+playing() {
+    find_origin
+    read -r client_w client_h < <(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    equals waiting 192,192,192 pixel 2 2
 }
 
 stop() {
@@ -33,42 +39,21 @@ stop() {
     game_pid="" wm_pid="" xvfb_pid=""
 }
 
-# runs shot x y w h: the colours of a row or column of client pixels, as
-# "count*colour" runs, e.g. "2*000000 60*A6CAF0".
-runs() {
-    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage txt:- |
-        awk 'NR > 1 {print substr($3, 2)}' | uniq -c | awk '{printf "%s%d*%s", sep, $1, $2; sep = " "}'
-}
 expect_runs() { # shot x y w h runs what
     local got
     got=$(runs "$1" "$2" "$3" "$4" "$5")
     [ "$got" = "$6" ] || fail "$7: got '$got', not '$6'"
 }
 
-# colours shot x y w h: how many different colours the client rectangle has.
-colours() {
-    "$convert" "$work/$1.png" -crop "$4x$5+$(($2 + origin_x))+$(($3 + origin_y))" +repage -unique-colors \
-        -format "%w" info:
-}
-
-# doubled shot x y w h: how many pixels of the rectangle differ from it
-# sampled down to half and back up; 0 means every 2 x 2 block is one colour,
-# a picture drawn at half the resolution and scaled up.
-doubled() {
-    local crop="$4x$5+$(($2 + origin_x))+$(($3 + origin_y))"
-    "$convert" "$work/$1.png" -crop "$crop" +repage "$work/crop.png"
-    "$convert" "$work/crop.png" -sample 50% -sample 200% "$work/resampled.png"
-    compare -metric AE "$work/crop.png" "$work/resampled.png" null: 2>&1 || true
-}
-
-# expect_trio shot x y h fill between: down the trio's column, black above
-# it (no trail of its earlier places), its three cells with fills of that
-# size and outlines of that size between them, black below.
-expect_trio() {
+# trio shot x y h fill between: down the trio's column, a cell's worth of
+# black or more above it (it has fallen from the top row and left no trail
+# of its earlier places), its three cells with fills of that size and
+# outlines of that size between them, black below.
+trio() {
     local got jewel='[0-9A-F]{6}'
     got=$(runs "$1" "$2" "$3" 1 "$4")
-    [[ "$got" =~ ^[0-9]+\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ [0-9]+\*$black$ ]] ||
-        fail "the falling trio's column in $1 is '$got'"
+    [[ "$got" =~ ^([0-9]+)\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ [0-9]+\*$black$ ]] &&
+        [ "${BASH_REMATCH[1]}" -gt "$5" ] || { echo "the falling trio's column in $1 is '$got'"; return 1; }
 }
 
 # The whole window, frame included, lies on a screen of this size.
@@ -102,10 +87,9 @@ step "the shrunk game plays: START, a trio falls"
 well_box="$(at 74) $(at 32) $(($(at 266) - $(at 74))) $(($(at 800) - $(at 32)))"
 empty=$(region laptop $well_box)
 xdotool mousemove $((origin_x + $(at 406))) $((origin_y + $(at 244))) click 1 # START
-sleep 2.5
-shoot laptop_playing
-[ "$(region laptop_playing $well_box)" != "$empty" ] || fail "no trio appeared in the shrunk well"
-expect_trio laptop_playing "$(at 154)" "$(at 32)" "$(at 400)" 25 2
+# shellcheck disable=SC2086
+wait_for 20 "no trio appeared in the shrunk well" differs laptop_playing "$empty" region $well_box
+wait_for 20 "no trio falls in the shrunk well" now laptop_playing trio "$(at 154)" "$(at 32)" "$(at 400)" 25 2
 
 step "the same screen with the player's QT_SCALE_FACTOR=1: the full size"
 open 1366x768x24 QT_SCALE_FACTOR=1
@@ -137,8 +121,6 @@ shoot ratio15
 expect_runs ratio15 60 405 72 1 "3*$silver 2*$black 45*$sky 22*$black" "left wall across, ratio 1.5"
 expect_runs ratio15 75 381 1 100 "2*$sky 3*$black 45*$sky 3*$black 45*$sky 2*$black" "left wall down, ratio 1.5"
 xdotool mousemove $((origin_x + 609)) $((origin_y + 366)) click 1 # START
-sleep 3
-shoot ratio15_playing
-expect_trio ratio15_playing 231 48 600 45 3
+wait_for 20 "no trio falls in the well at ratio 1.5" now ratio15_playing trio 231 48 600 45 3
 stop
 echo "PASS"

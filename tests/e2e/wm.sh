@@ -4,11 +4,14 @@
 # meets it: where the frame opens, positions set and read back, maximise,
 # resize, minimise, the frame's close button and the visible focus; and,
 # with or without a window manager, a window destroyed from outside and a
-# display that cannot be opened.
-# Usage: wm.sh <vornels binary> <assets folder> <position_window binary> <close_window binary>
+# display that cannot be opened. In three parts, each a test of its own so
+# that they run side by side: "bare" (no window manager), "openbox" and
+# "openbox-positions" (placed and saved positions under openbox).
+# Usage: wm.sh <vornels binary> <assets folder> <position_window binary> <close_window binary> <part>
 set -euo pipefail
 
 game=$(realpath "$1") assets=$(realpath "$2") position_window=$(realpath "$3") close_window=$(realpath "$4")
+part=$5
 . "$(dirname "$0")/lib.sh"
 
 well() { region "$1" 74 32 192 768; }        # the inside of the drawn well
@@ -17,19 +20,14 @@ button() { region "$1" 336 $((224 + 56 * ($2 - 1))) 153 41; }
 state() { xprop -id "$window" _NET_WM_STATE; }
 mapped() { xwininfo -id "$window" | awk '/Map State/ {print $3}'; }
 ended_line() { sed -n "s/^$1 //p" "$work/game.log" | tail -n1; }
+frame_close() { wmctrl -i -c "$1"; } # the window manager sends WM_DELETE_WINDOW
 
-step "no display: one clear line and a non-zero status"
-unused=4000
-while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done
-for display in "DISPLAY=:$unused" "-u DISPLAY"; do
-    status=0
-    (cd "$assets" && env -u QT_QPA_PLATFORM $display "$game") >"$work/out" 2>&1 || status=$?
-    [ "$status" -ne 0 ] || fail "exit status 0 with $display"
-    [ "$(wc -l <"$work/out")" -eq 1 ] && grep -q "cannot open the display" "$work/out" ||
-        fail "with $display: $(cat "$work/out")"
-done
-
-start_display
+# launch_painted [program [arguments]]: launch, until the window shows its
+# first picture: by then the program has taken in its window's place.
+launch_painted() {
+    launch "$@"
+    wait_for 30 "the window was not painted" now first_paint painted
+}
 
 # position_rows <closer>: the frame where Left/Top put it and reading them
 # gives the same, moved before the window shows (as from the settings file)
@@ -38,18 +36,17 @@ start_display
 position_rows() {
     local closer=$1
     fresh_run_dir
-    launch "$position_window" 240 130 377 211
-    sleep 1.5
+    launch_painted "$position_window" 240 130 377 211
+    wait_for 30 "the window was not moved while shown" grep -q '^moved ' "$work/game.log"
     [ "$(ended_line moved)" = "377 211" ] || fail "Left/Top read $(ended_line moved) after moving to 377,211"
-    [ "$(frame_geometry)" = "377,211 526x900" ] || fail "moved while shown, the frame is at $(frame_geometry)"
+    wait_for 20 "moved while shown to 377,211" frame_at "377,211 526x900"
     $closer "$window"
     expect_end "after the position window was closed"
     [ "$(ended_line end)" = "377 211" ] || fail "Left/Top read $(ended_line end) at the end"
     local at="240 130"
     for run in 1 2 3; do
-        launch "$position_window" $at
-        sleep 1
-        [ "$(frame_geometry)" = "${at/ /,} 526x900" ] || fail "run $run placed at $at: the frame is at $(frame_geometry)"
+        launch_painted "$position_window" $at
+        wait_for 20 "run $run placed at $at" frame_at "${at/ /,} 526x900"
         $closer "$window"
         expect_end "run $run of the position window"
         [ "$(ended_line end)" = "$at" ] || fail "run $run placed at $at reads $(ended_line end)"
@@ -85,111 +82,146 @@ saved_position_rows() {
 # destroyed_row: a window destroyed from outside ends the program the
 # orderly way: its hide handler runs and the exit status is 0.
 destroyed_row() {
-    launch "$position_window"
-    sleep 1
+    launch_painted "$position_window"
     xdotool windowclose "$window"
     expect_end "after its window was destroyed"
     [ "$end_status" -eq 0 ] || fail "exit status $end_status after the window was destroyed"
     [ -n "$(ended_line end)" ] || fail "the hide handler did not run when the window was destroyed"
 }
 
-step "without a window manager: positions read back what was set"
-position_rows "$close_window"
+part_bare() {
+    step "no display: one clear line and a non-zero status"
+    local unused=4000 display status
+    while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done
+    for display in "DISPLAY=:$unused" "-u DISPLAY"; do
+        status=0
+        (cd "$assets" && env -u QT_QPA_PLATFORM $display "$game") >"$work/out" 2>&1 || status=$?
+        [ "$status" -ne 0 ] || fail "exit status 0 with $display"
+        [ "$(wc -l <"$work/out")" -eq 1 ] && grep -q "cannot open the display" "$work/out" ||
+            fail "with $display: $(cat "$work/out")"
+    done
 
-step "without a window manager: the settings file keeps the position, run after run"
-saved_position_rows 3 "$close_window"
+    start_display
 
-step "without a window manager: a window destroyed from outside ends the program"
-destroyed_row
+    step "without a window manager: positions read back what was set"
+    position_rows "$close_window"
 
-start_window_manager
+    step "without a window manager: the settings file keeps the position, run after run"
+    saved_position_rows 3 "$close_window"
 
-step "openbox: the frame opens at 713,51, 526 x 900"
-start_game
-[ "$(frame_geometry)" = "713,51 526x900" ] || fail "the frame is at $(frame_geometry)"
-shoot start
-expect_pixel start 320 300 192,192,192 "silver window"
-empty=$(well start)
-before=$(controls start)
+    step "without a window manager: a window destroyed from outside ends the program"
+    destroyed_row
+}
 
-step "openbox: the focused button shows it"
-xdotool key Down Down # START holds the focus; the arrows move it to EXIT-ESC
-sleep 0.3
-shoot exit_focused
-[ "$(button start 1)" != "$(button exit_focused 1)" ] || fail "START looks the same focused and not"
-[ "$(button start 3)" != "$(button exit_focused 3)" ] || fail "EXIT-ESC looks the same focused and not"
-[ "$(button start 2)" = "$(button exit_focused 2)" ] || fail "PAUSE changed without the focus"
-xdotool key Up Up
-sleep 0.3
+part_openbox() {
+    start_display
+    start_window_manager
 
-step "openbox: maximised, it stays so, and nothing inside moves"
-wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-sleep 2
-state | grep -q MAXIMIZED_VERT && state | grep -q MAXIMIZED_HORZ || fail "not maximised 2 s later: $(state)"
-find_origin
-shoot maximised
-[ "$(well maximised)" = "$empty" ] || fail "the well moved or changed when maximised"
-[ "$(controls maximised)" = "$before" ] || fail "labels or buttons moved when maximised"
-expect_pixel maximised 900 500 192,192,192 "the area maximising uncovered"
-expect_pixel maximised 320 950 192,192,192 "the area maximising uncovered below"
-wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
-sleep 1
-state | grep -q MAXIMIZED && fail "still maximised after the restore: $(state)"
-[ "$(frame_geometry)" = "713,51 526x900" ] || fail "restored to $(frame_geometry)"
-find_origin
-shoot restored
-[ "$(well restored)" = "$empty" ] || fail "the well changed after the restore"
+    step "openbox: the frame opens at 713,51, 526 x 900"
+    start_game
+    [ "$(frame_geometry)" = "713,51 526x900" ] || fail "the frame is at $(frame_geometry)"
+    shoot start
+    expect_pixel start 320 300 192,192,192 "silver window"
+    local empty before
+    empty=$(well start) before=$(controls start)
 
-step "openbox: resized by the user, nothing inside moves and the new area is silver"
-xdotool windowsize "$window" 700 960
-sleep 1
-find_origin # the window manager may have moved it to keep it on the screen
-shoot resized
-[ "$(well resized)" = "$empty" ] || fail "the well moved or changed when resized"
-[ "$(controls resized)" = "$before" ] || fail "labels or buttons moved when resized"
-expect_pixel resized 650 500 192,192,192 "the area the resize uncovered"
-expect_pixel resized 320 930 192,192,192 "the area the resize uncovered below"
+    step "openbox: the focused button shows it"
+    xdotool key Down Down # START holds the focus; the arrows move it to EXIT-ESC
+    wait_for 20 "EXIT-ESC looks the same focused and not" differs exit_focused "$(button start 3)" button 3
+    [ "$(button start 1)" != "$(button exit_focused 1)" ] || fail "START looks the same focused and not"
+    [ "$(button start 2)" = "$(button exit_focused 2)" ] || fail "PAUSE changed without the focus"
+    xdotool key Up Up
+    wait_for 20 "START did not take the focus back" equals refocused "$(button start 1)" button 1
 
-step "openbox: minimised and restored, the well shows as it stands"
-xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1 # START
-sleep 2.5
-xdotool key space # pause: the well stands still
-sleep 0.3
-shoot paused
-[ "$(well paused)" != "$empty" ] || fail "no trio in the well"
-xdotool windowminimize "$window"
-sleep 1
-[ "$(mapped)" = "IsUnMapped" ] || fail "not minimised: $(mapped)"
-wmctrl -i -a "$window"
-sleep 1
-[ "$(mapped)" = "IsViewable" ] || fail "not restored: $(mapped)"
-shoot unminimised
-[ "$(well unminimised)" = "$(well paused)" ] || fail "the well is not as it stood after the restore"
+    step "openbox: maximised, it stays so, and nothing inside moves"
+    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    maximised() { state | grep -q MAXIMIZED_VERT && state | grep -q MAXIMIZED_HORZ; }
+    wait_for 20 "not maximised" maximised
+    # The program has taken the new size once it has filled the area it
+    # uncovered.
+    uncovered() { find_origin && equals maximised 192,192,192 pixel 900 500; }
+    wait_for 20 "the area maximising uncovered is not silver" uncovered
+    # Time is what this tests: the window stays maximised a while after the
+    # program took the new size.
+    sleep 0.5
+    maximised || fail "not maximised half a second later: $(state)"
+    find_origin
+    shoot maximised
+    [ "$(well maximised)" = "$empty" ] || fail "the well moved or changed when maximised"
+    [ "$(controls maximised)" = "$before" ] || fail "labels or buttons moved when maximised"
+    expect_pixel maximised 900 500 192,192,192 "the area maximising uncovered"
+    expect_pixel maximised 320 950 192,192,192 "the area maximising uncovered below"
+    wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+    restored() {
+        ! state | grep -q MAXIMIZED || { echo "still maximised after the restore: $(state)"; return 1; }
+        frame_at "713,51 526x900"
+    }
+    wait_for 20 "not restored" restored
+    find_origin
+    wait_for 20 "the well changed after the restore" equals restored "$empty" well
 
-step "openbox: the frame's close button ends the program"
-wmctrl -i -c "$window" # the window manager sends WM_DELETE_WINDOW
-expect_end "after the frame's close button"
-[ "$end_status" -eq 0 ] || fail "exit status $end_status after the close button"
+    step "openbox: resized by the user, nothing inside moves and the new area is silver"
+    xdotool windowsize "$window" 700 960
+    # The window manager may move it to keep it on the screen.
+    resized() {
+        find_origin && shoot resized && [ "$(pixel resized 650 500)" = 192,192,192 ] &&
+            [ "$(pixel resized 320 930)" = 192,192,192 ]
+    }
+    wait_for 20 "the area the resize uncovered is not silver" resized
+    [ "$(well resized)" = "$empty" ] || fail "the well moved or changed when resized"
+    [ "$(controls resized)" = "$before" ] || fail "labels or buttons moved when resized"
 
-step "openbox: positions read back what was set, closed with the frame's button"
-frame_close() { wmctrl -i -c "$1"; } # the window manager sends WM_DELETE_WINDOW
-position_rows frame_close
+    step "openbox: minimised and restored, the well shows as it stands"
+    xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1 # START
+    wait_for 20 "no trio in the well" differs playing "$empty" well
+    xdotool key space # pause: the well stands still
+    wait_for 20 "PAUSE/PLAY did not turn to PLAY" differs paused "$(button playing 2)" button 2
+    [ "$(well paused)" != "$empty" ] || fail "no trio in the well"
+    xdotool windowminimize "$window"
+    wait_for 20 "not minimised" equals_mapped IsUnMapped
+    wmctrl -i -a "$window"
+    wait_for 20 "not restored" equals_mapped IsViewable
+    wait_for 20 "the well is not as it stood after the restore" equals unminimised "$(well paused)" well
 
-step "openbox: the settings file keeps the position, ten runs in a row"
-saved_position_rows 10 frame_close
+    step "openbox: the frame's close button ends the program"
+    wmctrl -i -c "$window" # the window manager sends WM_DELETE_WINDOW
+    expect_end "after the frame's close button"
+    [ "$end_status" -eq 0 ] || fail "exit status $end_status after the close button"
 
-step "openbox: moved by the user, Left/Top read where the frame is"
-launch "$position_window"
-sleep 1
-wmctrl -i -r "$window" -e 0,300,200,-1,-1
-sleep 0.5
-moved_to=$(frame_geometry)
-[ "$moved_to" != "713,51 526x900" ] || fail "the window manager did not move the window"
-frame_close "$window"
-expect_end "after the moved window was closed"
-[ "$(ended_line end)" = "$(echo "${moved_to% *}" | tr , ' ')" ] ||
-    fail "Left/Top read $(ended_line end), the frame was at $moved_to"
+    step "openbox: moved by the user, Left/Top read where the frame is"
+    launch_painted "$position_window"
+    wmctrl -i -r "$window" -e 0,300,200,-1,-1
+    moved_away() { [ "$(frame_geometry)" != "713,51 526x900" ]; }
+    wait_for 20 "the window manager did not move the window" moved_away
+    local moved_to
+    moved_to=$(frame_geometry)
+    frame_close "$window"
+    expect_end "after the moved window was closed"
+    [ "$(ended_line end)" = "$(echo "${moved_to% *}" | tr , ' ')" ] ||
+        fail "Left/Top read $(ended_line end), the frame was at $moved_to"
 
-step "openbox: a window destroyed from outside ends the program"
-destroyed_row
+    step "openbox: a window destroyed from outside ends the program"
+    destroyed_row
+}
+
+part_openbox_positions() {
+    start_display
+    start_window_manager
+
+    step "openbox: positions read back what was set, closed with the frame's button"
+    position_rows frame_close
+
+    step "openbox: the settings file keeps the position, ten runs in a row"
+    saved_position_rows 10 frame_close
+}
+
+# equals_mapped STATE: whether the window's map state is that; prints it if not.
+equals_mapped() { [ "$(mapped)" = "$1" ] || { mapped; return 1; }; }
+
+case "$part" in
+bare) part_bare ;;
+openbox) part_openbox ;;
+openbox-positions) part_openbox_positions ;;
+*) fail "no part '$part'" ;;
+esac
 echo "PASS"
