@@ -113,4 +113,27 @@ status=0
 env -u DISPLAY timeout 10 vornels 2>"$work/nodisplay.log" || status=$?
 [ "$status" = 1 ] || fail "without a display the exit status is $status"
 grep -qF "$message" "$work/nodisplay.log" || fail "no message on standard error without a display"
+
+# refused MESSAGE [COMMAND...]: the launcher, run by COMMAND (as it is
+# when none), without a display, says MESSAGE, exits with 1 and starts no
+# game.
+refused() {
+    local message=$1 status=0
+    shift
+    env -u DISPLAY timeout 10 "$@" vornels >"$work/refused.log" 2>&1 || status=$?
+    [ "$status" = 1 ] || fail "exit status $status, not 1: $(cat "$work/refused.log")"
+    grep -qF "$message" "$work/refused.log" || fail "not said: $message; said: $(cat "$work/refused.log")"
+}
+
+step "the install's own folder as the player's is refused, its files untouched"
+packaged=$(md5sum "$prefix/share/vornels/VORNEL.TXT")
+export XDG_DATA_HOME=$prefix/share
+refused "the folder $prefix/share/vornels for the best scores is the installed game's own"
+[ "$(md5sum "$prefix/share/vornels/VORNEL.TXT")" = "$packaged" ] || fail "the packaged VORNEL.TXT changed"
+
+step "a folder the player cannot write is refused"
+chmod 755 "$work"
+mkdir -p "$work/shared/vornels"
+export XDG_DATA_HOME=$work/shared
+refused "cannot write in the folder $XDG_DATA_HOME/vornels for the best scores: Permission denied" "${as_nobody[@]}"
 echo "PASS"

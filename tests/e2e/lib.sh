@@ -71,14 +71,25 @@ wait_for() {
     waited=$(cat "$work/waited")
 }
 
-# start_display [WxHxD]: Xvfb on the first free display number.
+# start_display [WxHxD | Xvfb arguments...]: Xvfb on the first free
+# display number, with one screen of that size or as the arguments say.
 start_display() {
+    local args=(-screen 0 "${1:-1280x1024x24}")
+    [[ "${1:-}" =~ ^[0-9]+x ]] || [ $# -eq 0 ] || args=("$@")
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 "${args[@]}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_for 30 "Xvfb did not start" test -s "$work/display"
     export DISPLAY=":$(head -n1 "$work/display")"
     unset QT_QPA_PLATFORM
+}
+
+# stop_session: the program, the window manager and the display, ended.
+stop_session() {
+    [ -n "$game_pid" ] && { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
+    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
+    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+    game_pid="" wm_pid="" xvfb_pid=""
 }
 
 # start_window_manager: openbox, decorating every window, as on a desktop.
@@ -141,6 +152,36 @@ frame_at() {
     at=$(frame_geometry)
     [ "$at" = "$1" ] || { echo "the frame is at $at"; return 1; }
 }
+
+# box_open: whether an error box of the program's shows (a small window
+# beside its main one); its id is left in `box`. main_window_shows: whether
+# the main window does.
+box=""
+box_open() {
+    local w
+    box=""
+    for w in $(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null); do
+        [ "$(xwininfo -id "$w" | awk '/Height:/ {print $2}')" -lt 300 ] && box=$w
+    done
+    [ -n "$box" ]
+}
+main_window_shows() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null); do
+        [ "$(xwininfo -id "$w" | awk '/Height:/ {print $2}')" -ge 300 ] && return 0
+    done
+    return 1
+}
+
+# said TEXT: whether the program wrote TEXT on its output (game.log).
+said() { grep -qF -- "$1" "$work/game.log"; }
+
+# crlf LINE...: the lines as the settings file has them.
+crlf() { printf '%s\r\n' "$@"; }
+
+# The unprivileged user nobody, for a command: the tests run as root, whom
+# file permissions do not stop.
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 
 # gone: whether the program has ended.
 gone() { ! kill -0 "$game_pid" 2>/dev/null; }

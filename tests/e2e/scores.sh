@@ -10,7 +10,6 @@ game=$(realpath "$1") assets=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
 start_display
 
-crlf() { printf '%s\r\n' "$@"; }
 settings() { od -An -c "$work/run/VORNEL.TXT" | tr -s ' '; }
 expect_settings() { # what, then the ten lines
     local what=$1

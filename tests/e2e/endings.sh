@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every way the real program can end ends, and keeps the settings file as
+# it should: a termination signal while an error box is open (at the start
+# and at the end), a save that fails after a signal, a signal during a busy
+# handler and two in a row, a box destroyed from outside, and the X server
+# gone after a game. Each row checks the exit status and the file's bytes.
+# Usage: endings.sh <vornels binary> <assets folder> <flash_window binary>
+set -euo pipefail
+
+game=$(realpath "$1") assets=$(realpath "$2") flash_window=$(realpath "$3")
+. "$(dirname "$0")/lib.sh"
+start_display
+
+file=$work/run/VORNEL.TXT
+# A file the program would write differently (LF only, line 8 set), to
+# tell a rewritten file from one left alone.
+unwritten() { printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$file"; }
+expect_file() { # what, then the file's lines (CR LF each), or "unwritten"
+    local what=$1
+    shift
+    if [ "$1" = unwritten ]; then
+        printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$work/expected"
+    else
+        crlf "$@" >"$work/expected"
+    fi
+    cmp -s "$work/expected" "$file" || fail "$what: the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
+}
+expect_status() { # what, then the status wanted
+    [ "$end_status" = "$2" ] || fail "$1: exit status $end_status, not $2"
+}
+
+# start [program [arguments]]: the program in $work/run, without waiting
+# for a window (an error box may come first).
+start() {
+    (cd "$work/run" && exec "${1:-$game}" "${@:2}") >"$work/game.log" 2>&1 &
+    game_pid=$!
+}
+
+step "SIGTERM with the start-up box open: the box goes, the program ends"
+fresh_run_dir
+rm "$work/run/stro0.bmp"
+unwritten
+start
+wait_for 30 "no box for the missing picture" box_open
+said 'Cannot open the picture file "stro0.bmp"' || fail "the box's reason is not on standard error"
+kill -TERM "$game_pid"
+expect_end "with the start-up box open"
+expect_status "SIGTERM at the start-up box" 0
+expect_file "the file after SIGTERM at the start-up box" 300 200 9 8 7 6 5 "" 1 ""
+
+step "the start-up box destroyed from outside counts as OK: the program goes on"
+start
+wait_for 30 "no box for the missing picture" box_open
+xdotool windowclose "$box"
+wait_for 30 "the main window did not appear after the box went" main_window_shows
+box_open && fail "a box is still open"
+kill -TERM "$game_pid"
+expect_end "after the box was destroyed"
+expect_status "SIGTERM after the box was destroyed" 0
+
+step "SIGTERM with the box of an unreadable settings file open: the file is left alone"
+chmod 755 "$work" # the unprivileged player must reach the run folder
+fresh_run_dir
+unwritten
+chmod 000 "$file"
+start "${as_nobody[@]}" "$game"
+wait_for 30 "no box for the unreadable file" box_open
+said 'Cannot open the file "VORNEL.TXT"' || fail "the box's reason is not on standard error"
+kill -TERM "$game_pid"
+expect_end "with the unreadable file's box open"
+expect_status "SIGTERM at the unreadable file's box" 0
+chmod 644 "$file"
+expect_file "the unreadable file after SIGTERM" unwritten
+
+step "SIGTERM with the end's box open: the box goes, the status tells of the failed save"
+fresh_run_dir
+unwritten
+launch
+wait_for_play
+rm "$file" && mkdir "$file" # the save now fails
+xdotool key Escape          # START holds the focus: the program ends
+wait_for 30 "no box for the failed save" box_open
+kill -TERM "$game_pid"
+expect_end "with the end's box open"
+[ "$end_status" -ne 0 ] || fail "exit status 0 after a failed save"
+[ -d "$file" ] || fail "what stood in the file's place was replaced"
+said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is not on standard error"
+
+step "a save that fails after a signal: no box, the reason on standard error, a non-zero status"
+rmdir "$file"
+unwritten
+launch
+wait_for_play
+rm "$file" && mkdir "$file"
+kill -TERM "$game_pid"
+expect_end "after SIGTERM with a save that fails"
+[ "$end_status" -ne 0 ] || fail "exit status 0 after a failed save"
+said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is not on standard error"
+rmdir "$file"
+
+# flash_shows: the flash_window program's long flash is on the screen.
+flash_shows() { equals flash 0,0,255 pixel $((4 * 32 + 10 + 16)) $((23 * 32 + 16)); }
+
+step "SIGTERM during a busy handler: the end waits for it, then saves"
+fresh_run_dir
+unwritten
+launch "$flash_window"
+wait_for 30 "the flash did not show" flash_shows
+kill -TERM "$game_pid"
+expect_end "after SIGTERM during the flash"
+expect_status "one SIGTERM during the flash" 0
+expect_file "the file after one signal" 300 200 9 8 7 6 5 "" 1 ""
+
+step "two signals in a row: the second ends the program at once, the file untouched"
+unwritten
+launch "$flash_window"
+wait_for 30 "the flash did not show" flash_shows
+kill -TERM "$game_pid"
+kill -TERM "$game_pid"
+expect_end "after two SIGTERMs during the flash"
+expect_status "two SIGTERMs during the flash" $((128 + 15))
+expect_file "the file after two signals" unwritten
+
+step "the X server killed after a game: the scores and the last position are saved"
+fresh_run_dir
+unwritten
+launch
+wait_for_play
+play_two_points
+kill "$xvfb_pid"
+xvfb_pid=""
+expect_end "after the X server went"
+[ "$end_status" -ne 0 ] || fail "exit status 0 after the display was lost"
+expect_file "the file after the display was lost" 300 200 9 8 7 6 5 2 1 ""
+echo "PASS"

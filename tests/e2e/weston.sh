@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program in Wayland sessions, under weston's headless backend:
+# beside XWayland it runs on X11 and keeps its place; on Wayland alone, or
+# where the player chose it, it starts, ends the orderly way on SIGTERM and
+# keeps the place the file held, which Wayland does not tell.
+# Usage: weston.sh <vornels binary> <assets folder>
+set -euo pipefail
+
+game=$(realpath "$1") assets=$(realpath "$2")
+. "$(dirname "$0")/lib.sh"
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/shots"
+file=$work/run/VORNEL.TXT
+
+# start_weston [--xwayland]: a headless session of its own; with XWayland,
+# DISPLAY names its X display.
+start_weston() {
+    stop_weston
+    export WAYLAND_DISPLAY=wayland-e2e
+    weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width=1280 --height=1024 \
+        --idle-time=0 --debug --use-pixman "$@" >"$work/weston.log" 2>&1 &
+    wm_pid=$!
+    wait_for 30 "weston did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+    unset DISPLAY QT_QPA_PLATFORM
+    if [ "${1:-}" = --xwayland ]; then
+        x_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | grep .; }
+        wait_for 30 "XWayland did not start" x_display
+        export DISPLAY=$waited
+    fi
+}
+stop_weston() {
+    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
+    wm_pid=""
+}
+
+# run_game [VAR=value...]: the game in a fresh run folder holding the
+# position 100, 60, without waiting for anything.
+run_game() {
+    fresh_run_dir
+    crlf 100 60 8 6 4 2 0 "" 3 "" >"$file"
+    (cd "$work/run" && exec env "$@" "$game") >"$work/game.log" 2>&1 &
+    game_pid=$!
+}
+
+# plays_on_wayland: a screenshot of the session shows the well's walls.
+plays_on_wayland() {
+    rm -f "$work"/shots/*.png
+    (cd "$work/shots" && weston-screenshooter) >/dev/null 2>&1 || return
+    local shot size
+    shot=$(ls "$work"/shots/*.png 2>/dev/null | head -n1) && [ -n "$shot" ] || return
+    cp "$shot" "$work/wayland.png"
+    size=$("$probe" size "$work/wayland.png")
+    "$probe" shows "$work/wayland.png" 0 0 "${size%x*}" "${size#*x}" 166,202,240
+}
+x_window() { xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null | head -n1 | grep .; }
+
+# ends_keeping_the_place: SIGTERM ends it the orderly way, and the file
+# holds 100, 60 and the table as it was.
+ends_keeping_the_place() {
+    kill -TERM "$game_pid"
+    expect_end "after SIGTERM"
+    [ "$end_status" = 0 ] || fail "exit status $end_status after SIGTERM"
+    crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
+        fail "the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
+}
+
+step "Wayland with XWayland: the game runs on X11 and keeps 100, 60"
+start_weston --xwayland
+run_game
+wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
+wait_for 30 "the play screen did not show under weston" plays_on_wayland
+[ -n "${KEEP_SHOTS:-}" ] && cp "$work/wayland.png" "$KEEP_SHOTS/weston_xwayland.png"
+ends_keeping_the_place
+
+step "Wayland alone: the game starts, ends on SIGTERM and keeps the file's place"
+start_weston
+run_game
+wait_for 30 "the play screen did not show under weston" plays_on_wayland
+[ -n "${KEEP_SHOTS:-}" ] && cp "$work/wayland.png" "$KEEP_SHOTS/weston_wayland.png"
+ends_keeping_the_place
+
+step "QT_QPA_PLATFORM=wayland beside XWayland: the player's choice holds"
+start_weston --xwayland
+run_game QT_QPA_PLATFORM=wayland
+wait_for 30 "the play screen did not show under weston" plays_on_wayland
+x_window >/dev/null && fail "an X11 window appeared although the player chose Wayland"
+ends_keeping_the_place
+stop_weston
+echo "PASS"
