@@ -49,7 +49,7 @@ class DestructionWatch : public QAbstractNativeEventFilter {
 DestructionWatch* watch()
 {
     static DestructionWatch* instance = new DestructionWatch;
-    static QCoreApplication* installedOn = nullptr;
+    static QPointer<QCoreApplication> installedOn;
     if (installedOn != QCoreApplication::instance()) {
         installedOn = QCoreApplication::instance();
         installedOn->installNativeEventFilter(instance);
