@@ -312,6 +312,13 @@ Application::~Application()
 {
     form_.reset();
     signalNotifier_.reset();
+    // Qt 6.4's Wayland plugin may wait for ever for its event thread when the
+    // application is destroyed. By then the window is gone and the settings
+    // are saved: the process ends without that wait.
+    if (ran_ && QGuiApplication::platformName().startsWith("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status_);
+    }
     app_.reset();
 }
 
@@ -338,7 +345,8 @@ int Application::run()
     if (!form_->ended())
         QApplication::exec();
     form_->end();
-    const bool failed = form_->endFailed();
+    status_ = form_->endFailed() ? 1 : 0;
+    ran_ = true;
     form_.reset();
-    return failed ? 1 : 0;
+    return status_;
 }

@@ -76,4 +76,6 @@ class Application {
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<Form> form_;
+    bool ran_ = false;
+    int status_ = 0;
 };

@@ -99,25 +99,34 @@ expect_end "after SIGTERM with a save that fails"
 said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is not on standard error"
 rmdir "$file"
 
-# flash_shows: the flash_window program's long flash is on the screen.
-flash_shows() { equals flash 0,0,255 pixel $((4 * 32 + 10 + 16)) $((23 * 32 + 16)); }
+# flashing: the flash_window program's flash of three seconds has begun;
+# its handler is busy until the flash is over.
+flashing() { grep -qx flashing "$work/game.log"; }
+flash_over() { grep -qx flashed "$work/game.log"; }
 
 step "SIGTERM during a busy handler: the end waits for it, then saves"
 fresh_run_dir
 unwritten
 launch "$flash_window"
-wait_for 30 "the flash did not show" flash_shows
+wait_for 30 "the flash did not begin" flashing
 kill -TERM "$game_pid"
+flash_over && fail "the flash was over before the signal"
 expect_end "after SIGTERM during the flash"
+flash_over || fail "the program ended before the flash was over"
 expect_status "one SIGTERM during the flash" 0
 expect_file "the file after one signal" 300 200 9 8 7 6 5 "" 1 ""
 
 step "two signals in a row: the second ends the program at once, the file untouched"
 unwritten
 launch "$flash_window"
-wait_for 30 "the flash did not show" flash_shows
+wait_for 30 "the flash did not begin" flashing
 kill -TERM "$game_pid"
+# Two signals sent at once could arrive as one: the second goes once the
+# first has been taken.
+taken() { grep -q '^ShdPnd:[[:space:]]*0*$' "/proc/$game_pid/status"; }
+wait_for 10 "the first signal was not taken" taken
 kill -TERM "$game_pid"
+flash_over && fail "the flash was over before the signals"
 expect_end "after two SIGTERMs during the flash"
 expect_status "two SIGTERMs during the flash" $((128 + 15))
 expect_file "the file after two signals" unwritten

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window with one run flashing for about three seconds, so that
 // a screenshot taken during the busy wait shows whether the flash reached
-// the screen before the wait began. Prints "flashed" when the wait is over.
+// the screen before the wait began. Prints "flashing" as the flash begins
+// and "flashed" when the wait is over.
 
 #include <cstdio>
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
         runHandler([] {
             Form1->hwTimerGetCounter(); // a flash of a fifth of a second
             flashDelay *= 15;
+            std::puts("flashing");
+            std::fflush(stdout);
             removeColumnRun();
             std::puts("flashed");
             std::fflush(stdout);

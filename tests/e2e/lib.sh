@@ -47,6 +47,8 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/game.log" ] && sed "s/^/  game: /" "$work/game.log" >&2
+    # A display that refused or went away says why in its own log.
+    [ -s "$work/xvfb.log" ] && tail -n 8 "$work/xvfb.log" | sed "s/^/  Xvfb: /" >&2
     exit 1
 }
 now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
@@ -71,17 +73,31 @@ wait_for() {
     waited=$(cat "$work/waited")
 }
 
-# start_display [WxHxD | Xvfb arguments...]: Xvfb on the first free
-# display number, with one screen of that size or as the arguments say.
+# start_display [WxHxD | Xvfb arguments...]: Xvfb on a free display
+# number, with one screen of that size or as the arguments say. The number
+# is asked for and the server takes its lock file, which servers starting
+# side by side (and weston's XWayland) respect; with -displayfd it would
+# take none, and two of them could share a number. -noreset: a server
+# left by its last client would start over, and refuse whoever connects
+# meanwhile (the next program, its window manager).
 start_display() {
-    local args=(-screen 0 "${1:-1280x1024x24}")
+    local args=(-screen 0 "${1:-1280x1024x24}") n
     [[ "${1:-}" =~ ^[0-9]+x ]] || [ $# -eq 0 ] || args=("$@")
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 "${args[@]}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_for 30 "Xvfb did not start" test -s "$work/display"
-    export DISPLAY=":$(head -n1 "$work/display")"
-    unset QT_QPA_PLATFORM
+    for n in $(seq $((100 + $$ % 500)) 700) $(seq 100 $((99 + $$ % 500))); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" "${args[@]}" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        ours() { [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; }
+        ready_or_gone() { ours || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+        wait_for 30 "Xvfb did not start on :$n" ready_or_gone
+        if kill -0 "$xvfb_pid" 2>/dev/null; then
+            export DISPLAY=":$n"
+            unset QT_QPA_PLATFORM
+            return
+        fi
+        wait "$xvfb_pid" || true # another server took the number first
+    done
+    fail "no free display number"
 }
 
 # stop_session: the program, the window manager and the display, ended.

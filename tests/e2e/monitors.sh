@@ -21,8 +21,7 @@ desktop() {
     local args=()
     while [ "$1" != -- ]; do args+=("$1"); shift; done
     shift
-    # -noreset: the monitors set below outlive the client that set them.
-    start_display -noreset "${args[@]}"
+    start_display "${args[@]}" # which keeps the monitors set below once their client is gone
     local monitor name geometry output=screen
     for monitor in "$@"; do
         read -r name geometry <<<"$monitor"
