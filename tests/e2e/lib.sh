@@ -71,11 +71,14 @@ wait_for() {
     waited=$(cat "$work/waited")
 }
 
-# start_display [WxHxD]: Xvfb on the first free display number.
+# start_display [WxHxD]: Xvfb on the first free display number. -noreset:
+# an X server resets when its last client leaves, and a client that comes
+# during the reset (the next program, on a busy machine) cannot connect.
 start_display() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
+    exec 3>&-
     wait_for 30 "Xvfb did not start" test -s "$work/display"
     export DISPLAY=":$(head -n1 "$work/display")"
     unset QT_QPA_PLATFORM
@@ -154,7 +157,7 @@ expect_end() {
     game_pid=""
 }
 
-shoot() { "$probe" shoot "$work/$1.png"; }
+shoot() { timeout 20 "$probe" shoot "$work/$1.png"; }
 
 # The probe's questions about shot $1, at client-area coordinates $2 $3.
 ask() {
@@ -205,9 +208,13 @@ painted() {
 # marked shot row: whether the "$" of the best-score panel shows at that row.
 marked() { shows "$1" 335 $((492 + 30 * $2 + 2)) 15 17 128,0,128; }
 
-# The score line and the "game over" label.
+# Parts of the window in shot $1: the inside of the drawn well, button $2
+# (1 START, 2 PAUSE/PLAY, 3 EXIT-ESC), the score line, "game over".
+well() { region "$1" 74 32 192 768; }
+button() { region "$1" 336 $((224 + 56 * ($2 - 1))) 153 41; }
 score_line() { region "$1" 317 160 209 30; }
 label5() { region "$1" 336 408 153 43; }
+click_start() { xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1; }
 
 # play_two_points: START clicked, the first trio enters (2 points), and Esc
 # ends the game at the next tick; the game-over screen is left showing.
@@ -215,7 +222,7 @@ play_two_points() {
     shoot before_start
     local line over
     line=$(score_line before_start) over=$(label5 before_start)
-    xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1
+    click_start
     wait_for 20 "the first trio's 2 points did not show" differs entered "$line" score_line
     xdotool key Escape
     wait_for 20 "\"game over\" did not appear" differs over "$over" label5
