@@ -12,7 +12,7 @@ game=$(realpath "$1") assets=$(realpath "$2") measure=$(realpath "$3")
 start_display
 hogs=()
 stop_hogs() {
-    [ ${#hogs[@]} = 0 ] || kill "${hogs[@]}" 2>/dev/null || true
+    stop "${hogs[@]}"
     hogs=()
 }
 trap 'stop_hogs; cleanup' EXIT

@@ -35,10 +35,19 @@ probe=${E2E_PROBE:?"set E2E_PROBE to the probe program (ctest does)"}
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0 waited=""
 
+# stop PID...: ends those of our processes and waits for them, so that
+# none outlives the test (SIGKILL for one still there after 5 s).
+stop() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop "$game_pid" "$wm_pid" "$xvfb_pid"
     [ -n "${KEEP_SHOTS:-}" ] && { cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null || true; }
     rm -rf "$work"
 }

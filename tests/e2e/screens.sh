@@ -14,7 +14,7 @@ game=$(realpath "$1") assets=$(realpath "$2")
 open() {
     local screen=$1
     shift
-    stop
+    close_display
     start_display "$screen"
     start_window_manager
     fresh_run_dir
@@ -32,10 +32,10 @@ playing() {
     equals waiting 192,192,192 pixel 2 2
 }
 
-stop() {
-    [ -n "$game_pid" ] && { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
-    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+# close_display: the program, the window manager and the display of the
+# last open.
+close_display() {
+    stop "$game_pid" "$wm_pid" "$xvfb_pid"
     game_pid="" wm_pid="" xvfb_pid=""
 }
 
@@ -122,5 +122,5 @@ expect_runs ratio15 60 405 72 1 "3*$silver 2*$black 45*$sky 22*$black" "left wal
 expect_runs ratio15 75 381 1 100 "2*$sky 3*$black 45*$sky 3*$black 45*$sky 2*$black" "left wall down, ratio 1.5"
 xdotool mousemove $((origin_x + 609)) $((origin_y + 366)) click 1 # START
 wait_for 20 "no trio falls in the well at ratio 1.5" now ratio15_playing trio 231 48 600 45 3
-stop
+close_display
 echo "PASS"
