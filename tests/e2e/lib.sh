@@ -132,17 +132,17 @@ start_game() {
 
 # The client area's top-left corner on the screen.
 find_origin() {
-    read -r origin_x origin_y < <(xwininfo -id "$window" |
-        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+    read -r origin_x origin_y <<<"$(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')"
 }
 
 # The outer frame on the screen, as "left,top widthxheight": the client
 # area and the frame extents the window manager gives (none without one).
 frame_geometry() {
     local x y w h l=0 r=0 t=0 b=0 extents
-    read -r x y w h < <(xwininfo -id "$window" |
+    read -r x y w h <<<"$(xwininfo -id "$window" |
         awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
-             END {print x, y, w, h}')
+             END {print x, y, w, h}')"
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
     [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
     echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"

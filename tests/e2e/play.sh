@@ -12,7 +12,7 @@ start_display
 
 step "the window as it opens"
 start_game
-read -r _ position _ < <(xdotool getwindowgeometry "$window" | sed -n 2p)
+read -r _ position _ <<<"$(xdotool getwindowgeometry "$window" | sed -n 2p)"
 size=$(xdotool getwindowgeometry "$window" | sed -n 3p | awk '{print $2}')
 [ "$position" = "713,51" ] || fail "window at $position"
 [ "$size" = "526x900" ] || fail "window size $size"

@@ -60,13 +60,14 @@ saved_position_rows() {
     local runs=$1 closer=$2 run
     fresh_run_dir
     printf '240\r\n130\r\n100\r\n80\r\n60\r\n40\r\n20\r\n\r\n1\r\n\r\n' >"$work/run/VORNEL.TXT"
+    printf '240\r\n130\r\n' >"$work/expected_position"
     for run in $(seq "$runs"); do
         launch
         wait_for_play
         [ "$(frame_geometry)" = "240,130 526x900" ] || fail "run $run opened its frame at $(frame_geometry)"
         $closer "$window"
         expect_end "run $run of the game"
-        head -c 10 "$work/run/VORNEL.TXT" | cmp -s - <(printf '240\r\n130\r\n') ||
+        head -c 10 "$work/run/VORNEL.TXT" | cmp -s - "$work/expected_position" ||
             fail "run $run saved the position $(head -n2 "$work/run/VORNEL.TXT" | tr -d '\r' | tr '\n' ' ')"
     done
     printf '5000\r\n-3000\r\n' >"$work/run/VORNEL.TXT"
