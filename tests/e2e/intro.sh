@@ -12,7 +12,7 @@ game=$(realpath "$1") assets=$(realpath "$2") measure=$(realpath "$3")
 start_display
 hogs=()
 stop_hogs() {
-    [ ${#hogs[@]} = 0 ] || kill "${hogs[@]}" 2>/dev/null || true
+    stop "${hogs[@]}"
     hogs=()
 }
 trap 'stop_hogs; cleanup' EXIT
@@ -49,17 +49,26 @@ xdotool key Escape
 expect_end "after Esc in play"
 
 step "re-mapping the window during the intro starts it over"
-fresh_run_dir
-launch "$measure"
-wait_for 20 "the intro did not show" now first_frame intro_shows
-first=$(tiles first_frame)
-# Once the tiles have moved, the intro has run for a while: a restart
-# sets it back.
-moved() { intro_shows "$1" && [ "$(tiles "$1")" != "$first" ]; }
-wait_for 20 "the intro's tiles did not move" now moving moved
-xdotool windowunmap --sync "$window"
-xdotool windowmap --sync "$window"
-measured
+# Whether the window system's repaint of the mapped window came during the
+# intro; on a busy machine the intro may be over first, and then the step
+# is run again.
+repainted_in_intro() { [ "$(grep -c '^paint: intro' "$work/game.log")" -ge 2 ]; }
+for try in 1 2 3; do
+    fresh_run_dir
+    launch "$measure"
+    wait_for 20 "the intro did not show" now first_frame intro_shows
+    first=$(tiles first_frame)
+    # Once the tiles have moved, the intro has run for a while: a restart
+    # sets it back.
+    moved() { intro_shows "$1" && [ "$(tiles "$1")" != "$first" ]; }
+    wait_for 20 "the intro's tiles did not move" now moving moved
+    xdotool windowunmap --sync "$window"
+    xdotool windowmap --sync "$window"
+    measured
+    repainted_in_intro && break
+    echo "   the intro was over before the window was mapped again (try $try)"
+done
+repainted_in_intro || fail "the window was not mapped again during the intro in three tries"
 grep -qE 'restarts [1-9]' "$work/game.log" || fail "the intro did not start over after the window was mapped again"
 
 step "figures after a normal start"

@@ -35,10 +35,19 @@ probe=${E2E_PROBE:?"set E2E_PROBE to the probe program (ctest does)"}
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0 waited=""
 
+# stop PID...: ends those of our processes and waits for them, so that
+# none outlives the test (SIGKILL for one still there after 5 s).
+stop() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop "$game_pid" "$wm_pid" "$xvfb_pid"
     [ -n "${KEEP_SHOTS:-}" ] && { cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null || true; }
     rm -rf "$work"
 }
@@ -102,9 +111,7 @@ start_display() {
 
 # stop_session: the program, the window manager and the display, ended.
 stop_session() {
-    [ -n "$game_pid" ] && { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
-    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+    stop "$game_pid" "$wm_pid" "$xvfb_pid"
     game_pid="" wm_pid="" xvfb_pid=""
 }
 
@@ -147,17 +154,17 @@ start_game() {
 
 # The client area's top-left corner on the screen.
 find_origin() {
-    read -r origin_x origin_y < <(xwininfo -id "$window" |
-        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+    read -r origin_x origin_y <<<"$(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')"
 }
 
 # The outer frame on the screen, as "left,top widthxheight": the client
 # area and the frame extents the window manager gives (none without one).
 frame_geometry() {
     local x y w h l=0 r=0 t=0 b=0 extents
-    read -r x y w h < <(xwininfo -id "$window" |
+    read -r x y w h <<<"$(xwininfo -id "$window" |
         awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
-             END {print x, y, w, h}')
+             END {print x, y, w, h}')"
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
     [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
     echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
@@ -211,7 +218,7 @@ expect_end() {
     game_pid=""
 }
 
-shoot() { "$probe" shoot "$work/$1.png"; }
+shoot() { timeout 20 "$probe" shoot "$work/$1.png"; }
 
 # The probe's questions about shot $1, at client-area coordinates $2 $3.
 ask() {
@@ -262,9 +269,13 @@ painted() {
 # marked shot row: whether the "$" of the best-score panel shows at that row.
 marked() { shows "$1" 335 $((492 + 30 * $2 + 2)) 15 17 128,0,128; }
 
-# The score line and the "game over" label.
+# Parts of the window in shot $1: the inside of the drawn well, button $2
+# (1 START, 2 PAUSE/PLAY, 3 EXIT-ESC), the score line, "game over".
+well() { region "$1" 74 32 192 768; }
+button() { region "$1" 336 $((224 + 56 * ($2 - 1))) 153 41; }
 score_line() { region "$1" 317 160 209 30; }
 label5() { region "$1" 336 408 153 43; }
+click_start() { xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1; }
 
 # play_two_points: START clicked, the first trio enters (2 points), and Esc
 # ends the game at the next tick; the game-over screen is left showing.
@@ -272,7 +283,7 @@ play_two_points() {
     shoot before_start
     local line over
     line=$(score_line before_start) over=$(label5 before_start)
-    xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1
+    click_start
     wait_for 20 "the first trio's 2 points did not show" differs entered "$line" score_line
     xdotool key Escape
     wait_for 20 "\"game over\" did not appear" differs over "$over" label5

@@ -4,7 +4,8 @@
 // it takes meanwhile, whether it was started again, and then how long one
 // flash of a removed run lasts. With --ready SECONDS it first stays that
 // long in the Ready state (play mode, no game started) and prints the
-// processor time and the wake-ups it took there. Prints the figures and ends.
+// processor time and the wake-ups it took there. Prints the figures and ends,
+// and a line for each repaint.
 
 #include <chrono>
 #include <cstdio>
@@ -64,6 +65,10 @@ int main(int argc, char** argv)
             firstPaint = Clock::now();
             processorAtFirstPaint = processorSeconds();
         }
+        // Whether each repaint the window system asked for came in the intro
+        // or in play: a repaint restarts only the intro.
+        std::printf("paint: %s\n", playMode ? "play" : "intro");
+        std::fflush(stdout);
         paint(sender);
     };
     int restarts = 0, lastTick = 0, ticks = 0;

@@ -10,13 +10,9 @@ game=$(realpath "$1") assets=$(realpath "$2") close_window=$(realpath "$3") flas
 . "$(dirname "$0")/lib.sh"
 start_display
 
-# A fingerprint of the drawn well's inside, to see whether it changed.
-well() { region "$1" 74 32 192 768; }
-pause_button() { region "$1" 336 280 153 41; }
-
 step "the window as it opens"
 start_game
-read -r _ position _ < <(xdotool getwindowgeometry "$window" | sed -n 2p)
+read -r _ position _ <<<"$(xdotool getwindowgeometry "$window" | sed -n 2p)"
 size=$(xdotool getwindowgeometry "$window" | sed -n 3p | awk '{print $2}')
 [ "$position" = "713,51" ] || fail "window at $position"
 [ "$size" = "526x900" ] || fail "window size $size"
@@ -34,7 +30,7 @@ expect_end "after the window was closed"
 
 step "a short game"
 start_game
-xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1 # START
+click_start
 wait_for 20 "no trio appeared in the well" differs playing "$empty" well
 # Each key takes effect at the next tick, which redraws the well.
 for key in Left Up Down; do
@@ -44,9 +40,8 @@ for key in Left Up Down; do
 done
 
 step "pause and resume"
-playing_button=$(pause_button playing)
 xdotool key space
-wait_for 20 "PAUSE/PLAY did not turn to PLAY" differs paused1 "$playing_button" pause_button
+wait_for 20 "PAUSE/PLAY did not turn to PLAY" differs paused1 "$(button playing 2)" button 2
 # Time is what this tests: the well must stand still for longer than the
 # 700 ms tick (the tick is a third of it after Down).
 sleep 1.5
@@ -65,8 +60,8 @@ expect_end "after Esc at game over"
 
 step "a flash shows during its busy wait"
 start_game "$flash_window"
-# The flash begins a second and a half after the window is made and lasts
-# three; the jewels are navy before it.
+# The flash begins half a second into play mode and lasts three; the
+# jewels are navy before it.
 jewel_x=$((4 * 32 + 10 + 16)) jewel_y=$((23 * 32 + 16))
 wait_for 20 "flashing jewel: no blue at ($jewel_x, $jewel_y)" equals flash 0,0,255 pixel $jewel_x $jewel_y
 expect_pixel flash $((3 * 32 + 10 + 16)) $jewel_y 0,0,0 "cell beside the flash"

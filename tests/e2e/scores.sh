@@ -42,7 +42,7 @@ step "a position kept from one run to the next"
 crlf 300 200 8 6 4 2 0 0 3 "" >"$work/run/VORNEL.TXT"
 launch
 wait_for_play
-read -r _ position _ < <(xdotool getwindowgeometry "$window" | sed -n 2p)
+read -r _ position _ <<<"$(xdotool getwindowgeometry "$window" | sed -n 2p)"
 [ "$position" = "300,200" ] || fail "window at $position, not at the saved 300,200"
 xdotool key Escape
 expect_end "after Esc"

@@ -20,7 +20,7 @@ open() {
     fresh_run_dir
     launch env "$@" "$game"
     wait_for 30 "the play screen did not appear" playing
-    read -r frame_l frame_r frame_t frame_b < <(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')
+    read -r frame_l frame_r frame_t frame_b <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')"
 }
 
 # playing: whether the play screen shows, silver in the client area's top
@@ -28,7 +28,7 @@ open() {
 # place and size on the way, since the program may move it onto the screen.
 playing() {
     find_origin
-    read -r client_w client_h < <(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    read -r client_w client_h <<<"$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')"
     equals waiting 192,192,192 pixel 2 2
 }
 

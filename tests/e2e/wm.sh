@@ -14,9 +14,7 @@ game=$(realpath "$1") assets=$(realpath "$2") position_window=$(realpath "$3") c
 part=$5
 . "$(dirname "$0")/lib.sh"
 
-well() { region "$1" 74 32 192 768; }        # the inside of the drawn well
-controls() { region "$1" 320 40 180 340; }   # title, subtitle, score line, buttons
-button() { region "$1" 336 $((224 + 56 * ($2 - 1))) 153 41; }
+controls() { region "$1" 320 40 180 340; } # title, subtitle, score line, buttons
 state() { xprop -id "$window" _NET_WM_STATE; }
 mapped() { xwininfo -id "$window" | awk '/Map State/ {print $3}'; }
 ended_line() { sed -n "s/^$1 //p" "$work/game.log" | tail -n1; }
@@ -62,13 +60,14 @@ saved_position_rows() {
     local runs=$1 closer=$2 run
     fresh_run_dir
     printf '240\r\n130\r\n100\r\n80\r\n60\r\n40\r\n20\r\n\r\n1\r\n\r\n' >"$work/run/VORNEL.TXT"
+    printf '240\r\n130\r\n' >"$work/expected_position"
     for run in $(seq "$runs"); do
         launch
         wait_for_play
         [ "$(frame_geometry)" = "240,130 526x900" ] || fail "run $run opened its frame at $(frame_geometry)"
         $closer "$window"
         expect_end "run $run of the game"
-        head -c 10 "$work/run/VORNEL.TXT" | cmp -s - <(printf '240\r\n130\r\n') ||
+        head -c 10 "$work/run/VORNEL.TXT" | cmp -s - "$work/expected_position" ||
             fail "run $run saved the position $(head -n2 "$work/run/VORNEL.TXT" | tr -d '\r' | tr '\n' ' ')"
     done
     printf '5000\r\n-3000\r\n' >"$work/run/VORNEL.TXT"
@@ -172,7 +171,7 @@ part_openbox() {
     [ "$(controls resized)" = "$before" ] || fail "labels or buttons moved when resized"
 
     step "openbox: minimised and restored, the well shows as it stands"
-    xdotool mousemove $((origin_x + 336 + 70)) $((origin_y + 224 + 20)) click 1 # START
+    click_start
     wait_for 20 "no trio in the well" differs playing "$empty" well
     xdotool key space # pause: the well stands still
     wait_for 20 "PAUSE/PLAY did not turn to PLAY" differs paused "$(button playing 2)" button 2
