@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+
+#include "toolkit/qt_bridge.h"
 
 Bitmap::Bitmap() : image_(std::make_unique<QImage>()) {}
 Bitmap::~Bitmap() = default;
@@ -74,7 +77,14 @@ void Bitmap::loadFromFile(const std::string& fileName)
     *image_ = QImage();
     const QByteArray bytes = readPicture(fileName);
     QImage loaded;
-    if (bytes.size() > pictureLimit || !wholeBitmap(bytes) || !loaded.loadFromData(bytes, "BMP"))
+    if (bytes.size() <= pictureLimit && wholeBitmap(bytes)) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "bmp");
+        loaded = readImage(reader);
+    }
+    if (loaded.isNull())
         throw BitmapError("The picture file \"" + fileName + "\" is not a complete bitmap");
     *image_ = loaded.convertToFormat(QImage::Format_RGB32);
 }

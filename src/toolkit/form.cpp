@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QRegion>
@@ -69,7 +70,6 @@ class FormWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.setClipRegion(event->region());
         const QImage& image = form_.canvas().image();
         if (image.devicePixelRatio() != devicePixelRatioF()) {
             // Moved to a screen of another density: draw everything anew there.
@@ -77,7 +77,20 @@ class FormWidget : public QWidget {
             form_.invalidate();
         }
         const QImage& shown = form_.canvas().image();
-        painter.drawImage(QPoint(0, 0), shown);
+        if (shown.devicePixelRatio() == 1) {
+            // Rectangle by rectangle: the labels are cut out of the region,
+            // and under a clip of several rectangles QPainter would blend
+            // the image span by span on a pool of threads; within one it
+            // copies the rows.
+            for (const QRect& r : event->region()) {
+                painter.setClipRect(r);
+                painter.drawImage(QPoint(0, 0), shown);
+            }
+            painter.setClipping(false); // the region itself still clips
+        } else {
+            painter.setClipRegion(event->region());
+            painter.drawImage(QPoint(0, 0), shown);
+        }
         // Beyond what the game draws, the window's colour, unless the
         // window system fills it (toolkit/x11.h).
         if (form_.beyondCovered_)
@@ -206,13 +219,17 @@ void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
 // is placed, the scale is that of the monitor its design position is on.
 void Form::rescale(double scale)
 {
+    const bool changed = scale != scale_;
     scale_ = scale;
     outerWidth_ = qRound(designWidth_ * scale);
     outerHeight_ = qRound(designHeight_ * scale);
     widget_->resize(outerWidth_, outerHeight_); // until the frame is known
     widget_->setFont(toQFont(font_, scale_));
-    for (Control* control : controls_)
-        control->applyScale();
+    // Controls are set at the scale of their time; set again at the same
+    // one, a label not yet given its font would load a face nothing shows.
+    if (changed)
+        for (Control* control : controls_)
+            control->applyScale();
     fitCanvas(); // a hidden window gets its resize event only when shown
     invalidate();
 }
@@ -312,7 +329,13 @@ void Form::setFont(const Font& font)
     widget_->setFont(toQFont(font, scale_));
 }
 
-void Form::setIcon(const std::string& resource) { widget_->setWindowIcon(QIcon(toQString(resource))); }
+// The image read by the reader its name's suffix names.
+void Form::setIcon(const std::string& resource)
+{
+    const QString name = toQString(resource);
+    QImageReader reader(name, QFileInfo(name).suffix().toLatin1());
+    widget_->setWindowIcon(QIcon(QPixmap::fromImage(readImage(reader))));
+}
 
 void Form::create()
 {

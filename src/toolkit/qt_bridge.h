@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include "toolkit/colors.h"
@@ -17,6 +19,15 @@ inline QColor toQColor(TColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)
 inline TColor fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
 
 inline QString toQString(const std::string& text) { return QString::fromStdString(text); }
+
+// An image read by its own format's reader alone; a null image when that
+// fails. Left to choose, Qt first asks every image plugin (GIF, ICO, JPEG)
+// whether it reads the format too, loading each one's library to ask.
+inline QImage readImage(QImageReader& reader)
+{
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 // Sizes are points at 96 dpi; the window's coordinates are 96-dpi pixels, so
 // the font is given in those pixels and scales with the rest of the window.
