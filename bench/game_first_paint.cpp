@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game's window started as the program starts it, ended right after
-// its first paint: prints when that paint began, counted from the exec, as
+// The game's window started as the program starts it (src/main.cpp: the
+// command line read, then the application), ended right after its first
+// paint: prints when that paint began, counted from the exec, as
 // floor_window does for a bare Qt window. The first paint that counts is
 // the first one after the game drew its intro; the window's earlier one, of
 // the still blank canvas, is printed too.
@@ -13,6 +14,7 @@
 
 #include "app/form.h"
 #include "toolkit/application.h"
+#include "toolkit/command_line.h"
 #include "toolkit/test_seam.h"
 
 #include "since_exec.h"
@@ -48,6 +50,8 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv)
 {
+    if (const auto status = answerCommandLine(argc, argv, {"vornels", VORNELS_VERSION, VORNELS_DESCRIPTION}))
+        return *status;
     Application application(argc, argv);
     appAt = msSinceExec();
     application.setName("vornels");

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -53,17 +53,21 @@ const QtOption* findQtOption(std::string_view name)
     return it == qtOptions.end() ? nullptr : it;
 }
 
+// Standard output and error through the C library: <iostream> would set up
+// its streams and their locale at every start, some 0.5 MB for two answers.
+void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
 void showHelp(const ProgramInfo& program)
 {
     static constexpr size_t column = 30;
     const auto row = [](std::string left, std::string_view help) {
         left.resize(std::max(column, left.size() + 2), ' ');
-        std::cout << left << help << '\n';
+        put(stdout, left.append(help) + '\n');
     };
-    std::cout << "Usage: " << program.name << " [option]...\n" << program.description << "\n\nOptions:\n";
+    put(stdout, "Usage: " + program.name + " [option]...\n" + program.description + "\n\nOptions:\n");
     row("  -h, --help", "shows this help and ends");
     row("  -v, --version", "shows the version and ends");
-    std::cout << "\nQt's own options, passed on to Qt (with one dash or two):\n";
+    put(stdout, "\nQt's own options, passed on to Qt (with one dash or two):\n");
     for (const QtOption& option : qtOptions) {
         std::string left = "  -";
         left += option.name;
@@ -76,17 +80,16 @@ void showHelp(const ProgramInfo& program)
 // A wrong command line: one line saying what is wrong, one saying where help is.
 int refuse(const ProgramInfo& program, const std::string& what)
 {
-    std::cerr << program.name << ": " << what << "\nTry '" << program.name
-              << " --help' for more information.\n";
+    put(stderr, program.name + ": " + what + "\nTry '" + program.name + " --help' for more information.\n");
     return 2;
 }
 
 // Status 0 once the answer has reached standard output, which may be closed or full.
 int answered(const ProgramInfo& program)
 {
-    if (std::cout.flush())
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return 0;
-    std::cerr << program.name << ": cannot write to standard output\n";
+    put(stderr, program.name + ": cannot write to standard output\n");
     return 1;
 }
 } // namespace
@@ -113,7 +116,7 @@ std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& p
             if (name[0] == 'h')
                 showHelp(program);
             else
-                std::cout << program.name << ' ' << program.version << '\n';
+                put(stdout, program.name + ' ' + program.version + '\n');
             return answered(program);
         }
         const QtOption* qt = findQtOption(name);
