@@ -54,7 +54,7 @@ const QtOption* findQtOption(std::string_view name)
 }
 
 // Standard output and error through the C library: <iostream> would set up
-// its streams and their locale at every start, some 0.5 MB for two answers.
+// its streams and their locale at every start, some 0.3 MB for two answers.
 void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 void showHelp(const ProgramInfo& program)
