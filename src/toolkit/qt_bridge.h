@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -33,15 +35,31 @@ inline QImage readImage(QImageReader& reader)
 // the font is given in those pixels and scales with the rest of the window.
 inline int pixelsFromPoints(int points) { return (points * 96 + 36) / 72; }
 
+// The families to ask for a design name. An installed substitute alone: Qt
+// looks up a face's fallbacks at once when it is given more than one name (a
+// fontconfig sort of every face, some 0.4 ms a font at start-up), and else
+// only for a character the face lacks. Without one installed, the
+// substitutes, then the design name; never the design name first, which
+// would cost fontconfig a whole match before Qt tried the substitute anyway.
+inline QStringList fontFamilies(const QString& name)
+{
+    QStringList families = QFont::substitutes(name);
+    static QHash<QString, bool> installed; // the faces do not change while the program runs
+    if (families.size() == 1) {
+        const QString& face = families.front();
+        if (!installed.contains(face))
+            installed.insert(face, QFontDatabase::families().contains(face, Qt::CaseInsensitive));
+        if (installed.value(face))
+            return families;
+    }
+    return families << name;
+}
+
 // At a scale below 1 (a window shrunk to fit its screen) the font shrinks with it.
-// A design name with a substitute asks for the substitute first: looking up
-// a name that is not installed costs fontconfig a whole match, about half a
-// millisecond a font at start-up, before Qt tries the substitute anyway.
 inline QFont toQFont(const Font& font, double scale = 1)
 {
-    const QString name = toQString(font.name);
     QFont f;
-    f.setFamilies(QFont::substitutes(name) << name);
+    f.setFamilies(fontFamilies(toQString(font.name)));
     f.setPixelSize(std::max(1, qRound(pixelsFromPoints(font.size) * scale)));
     f.setBold(hasStyle(font.style, FontStyle::Bold));
     f.setItalic(hasStyle(font.style, FontStyle::Italic));
