@@ -329,7 +329,7 @@ void Form::setFont(const Font& font)
     widget_->setFont(toQFont(font, scale_));
 }
 
-// The image read by the reader its name's suffix names.
+// The picture read by the reader of the format its suffix names.
 void Form::setIcon(const std::string& resource)
 {
     const QString name = toQString(resource);
