@@ -13,11 +13,10 @@
 #include <QWidget>
 
 #include "app/form.h"
+#include "since_exec.h"
 #include "toolkit/application.h"
 #include "toolkit/command_line.h"
 #include "toolkit/test_seam.h"
-
-#include "since_exec.h"
 
 namespace {
 bool gameDrew = false;
@@ -36,7 +35,8 @@ class FirstPaint : public QObject {
         }
         done_ = true;
         std::printf("first paint: %.1f ms, processor %.1f ms\n", msSinceExec(), processorMs());
-        std::printf("application: %.1f ms; window made: %.1f ms; blank paint: %.1f ms; the game's paint handler: %.1f ms\n",
+        std::printf("application: %.1f ms; window made: %.1f ms; blank paint: %.1f ms; the game's paint "
+                    "handler: %.1f ms\n",
                     appAt, createdAt, blankPaint, gameDrewAt);
         std::fflush(stdout);
         QTimer::singleShot(100, [] { runHandler([] { endProgram(); }); });

@@ -3,7 +3,8 @@
 // game over, a repaint and the end of the program's writing, which must give
 // back a well-formed file of ten lines. Built by the fuzz preset only:
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp build/fuzz/tests/fuzz_settings -max_total_time=300 <corpus folder>
+//   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp build/fuzz/tests/fuzz_settings -max_total_time=300 <corpus
+//   folder>
 // (the suppressions name fontconfig's font cache, kept to the end).
 
 #include <cstdint>
