@@ -8,19 +8,13 @@
 set -euo pipefail
 
 game=$(realpath "$1") assets=$(realpath "$2") cmake=$3 build=$(realpath "$4")
-work=$(mktemp -d)
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
+. "$(dirname "$0")/lib.sh"
+# What a row printed, shown with its failure.
+fail_with() {
+    local log
     for log in out err; do [ -s "$work/$log" ] && sed "s/^/  $log: /" "$work/$log" >&2; done
-    exit 1
+    fail "$@"
 }
-step() { echo "-- $*"; }
 trim() {
     local text=${1#"${1%%[![:space:]]*}"}
     printf %s "${text%"${text##*[![:space:]]}"}"
@@ -60,22 +54,22 @@ answer() {
     local what="$program ${args[*]}"
     got=0
     (cd "$work/cwd" && exec "${headless[@]}" timeout 10 "$program" "${args[@]}") >"$work/out" 2>"$work/err" || got=$?
-    [ "$got" = "$status" ] || fail "$what: status $got, not $status"
+    [ "$got" = "$status" ] || fail_with "$what: status $got, not $status"
     if [ "$out" = @help ]; then
-        [ "$(head -n1 "$work/out")" = "Usage: vornels [option]..." ] || fail "$what: no usage on standard output"
+        [ "$(head -n1 "$work/out")" = "Usage: vornels [option]..." ] || fail_with "$what: no usage on standard output"
         for option in "-h, --help" "-v, --version" "-platform name" "-display display" "-style style"; do
-            grep -qF -- "  $option" "$work/out" || fail "$what: the usage does not list $option"
+            grep -qF -- "  $option" "$work/out" || fail_with "$what: the usage does not list $option"
         done
     else
-        [ "$(cat "$work/out")" = "$out" ] || fail "$what: standard output is not '$out'"
+        [ "$(cat "$work/out")" = "$out" ] || fail_with "$what: standard output is not '$out'"
     fi
     if [ -z "$err" ]; then
-        [ ! -s "$work/err" ] || fail "$what: something on standard error"
+        [ ! -s "$work/err" ] || fail_with "$what: something on standard error"
     else
-        [ "$(cat "$work/err")" = "$err"$'\n'"$try_again" ] || fail "$what: standard error is not '$err' and the hint"
+        [ "$(cat "$work/err")" = "$err"$'\n'"$try_again" ] || fail_with "$what: standard error is not '$err' and the hint"
     fi
     made=$(find "$work/home" "$work/cwd" -mindepth 1 -print -quit)
-    [ -z "$made" ] || fail "$what: made $made"
+    [ -z "$made" ] || fail_with "$what: made $made"
 }
 
 step "answers and refusals, without a display and without a folder"
@@ -96,42 +90,34 @@ cmp -s <("${headless[@]}" "$game" --help) <("${headless[@]}" "$launcher" --help)
     fail "the launcher's usage is not the game's"
 
 # started game folder: the program just launched with -platform offscreen
-# (in $pid) must become the game, running in that folder on Qt's offscreen
-# platform until SIGTERM ends it the orderly way, with status 0.
+# (in $game_pid) must become the game, running in that folder on Qt's
+# offscreen platform until SIGTERM ends it the orderly way, with status 0.
 started() {
-    local exe=$1 folder=$2 mask
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        # Qt has loaded the plugin, and the game catches SIGTERM (signal 15, bit 14 of SigCgt).
-        mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null || true)
-        if [ "$(readlink "/proc/$pid/exe")" = "$exe" ] && grep -q libqoffscreen "/proc/$pid/maps" 2>/dev/null &&
-            [ -n "$mask" ] && (((0x$mask >> 14) & 1)); then
-            [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] || fail "the game runs in $(readlink "/proc/$pid/cwd")"
-            ended=0
-            kill -TERM "$pid"
-            wait "$pid" || ended=$?
-            pid=""
-            [ "$ended" = 0 ] || fail "after SIGTERM the status is $ended"
-            return
-        fi
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    ended=0
-    wait "$pid" || ended=$?
-    pid=""
-    fail "the game did not start on the offscreen platform (status $ended)"
+    local exe=$1 folder=$2
+    # Qt has loaded the plugin, and the game catches SIGTERM (signal 15, bit 14 of SigCgt).
+    ready() {
+        gone && return 0 # ended: told below
+        local mask
+        mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$game_pid/status" 2>/dev/null || true)
+        [ "$(readlink "/proc/$game_pid/exe")" = "$exe" ] && grep -q libqoffscreen "/proc/$game_pid/maps" 2>/dev/null &&
+            [ -n "$mask" ] && (((0x$mask >> 14) & 1))
+    }
+    wait_for 20 "the game did not start on the offscreen platform" ready
+    gone && { expect_end "on the offscreen platform"; fail_with "the game ended at once (status $end_status)"; }
+    [ "$(readlink "/proc/$game_pid/cwd")" = "$folder" ] || fail "the game runs in $(readlink "/proc/$game_pid/cwd")"
+    kill -TERM "$game_pid"
+    expect_end "after SIGTERM"
+    [ "$end_status" = 0 ] || fail_with "after SIGTERM the status is $end_status"
 }
 
 step "the game: -platform offscreen reaches Qt"
-mkdir "$work/run"
-cp "$assets/stro0.bmp" "$assets/stro1.bmp" "$assets/VORNEL.TXT" "$work/run/"
+fresh_run_dir
 (cd "$work/run" && exec "${headless[@]}" "$game" -platform offscreen) >"$work/out" 2>"$work/err" &
-pid=$!
+game_pid=$!
 started "$game" "$work/run"
 
 step "the launcher: -platform offscreen reaches the game's Qt, in the player's folder"
 (cd "$work/cwd" && exec "${headless[@]}" "$launcher" -platform offscreen) >"$work/out" 2>"$work/err" &
-pid=$!
+game_pid=$!
 started "$work/prefix/libexec/vornels/vornels" "$work/home/.local/share/vornels"
 echo "PASS"
