@@ -5,6 +5,7 @@
 // Usage: timed_start <program> [arguments]
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

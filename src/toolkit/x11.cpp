@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/x11.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <xcb/xcb.h>

@@ -2,6 +2,7 @@
 // Runs of three or more: which lines are scanned, what a run scores, and
 // how the removal flashes it, empties it and lets the cells above drop.
 
+#include <cstdint>
 #include <map>
 
 #include <QImage>

@@ -2,6 +2,7 @@
 // The intro: its two pictures, the frames of the animation, its ticks, its
 // restart at every repaint, and the switch to play mode.
 
+#include <cstdint>
 #include <set>
 
 #include <QDir>

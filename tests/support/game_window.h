@@ -4,6 +4,7 @@
 // A TForm1 for one test, built on the program's start state, as the
 // program builds its window.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
