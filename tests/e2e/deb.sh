@@ -29,8 +29,23 @@ release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$dist/$id.metainfo.x
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), changelog $version"
 [ "$release" = "$version" ] || fail "the newest release of the metainfo is $release, the changelog's $version"
 depends=$(field Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation fonts-dejavu-core; do
-    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "no dependency on $package: $depends"
+# The packages as this machine names them (libqt6core6, or libqt6core6t64
+# since the 64-bit time_t transition): those holding the Qt libraries the
+# game links and the font files the window's faces resolve to.
+owner() { dpkg -S "$(realpath "$1")" | head -n1 | cut -d: -f1; }
+wanted=(qt6-qpa-plugins)
+for lib in Core Gui Widgets; do
+    path=$(ldd "$game" | awk -v lib="libQt6$lib.so" 'index($1, lib) == 1 { print $3 }')
+    [ -n "$path" ] || fail "the game links no libQt6$lib"
+    wanted+=("$(owner "$path")")
+done
+for face in "Liberation Sans" "Liberation Sans Narrow" "DejaVu Sans"; do
+    file=$(fc-match -f '%{file}' "$face")
+    [ "$(fc-match -f '%{family[0]}' "$face")" = "$face" ] || fail "no $face on this machine: $file"
+    wanted+=("$(owner "$file")")
+done
+for package in "${wanted[@]}"; do
+    grep -qE "(^|[,|] *)$package( |,|$)" <<<"$depends" || fail "no dependency on $package: $depends"
 done
 # This machine runs the game, so each dependency must be one it has.
 dpkg-checkbuilddeps -d "$depends" /dev/null || fail "dependencies this machine does not satisfy"
