@@ -31,6 +31,7 @@ TForm1::TForm1()
       Button3(*this), Label5(*this)
 {
     setBounds(designLeft, designTop, designWidth, designHeight);
+    setLeastClientSize(leastClientWidth, leastClientHeight);
     setColor(clWhite);
     setCaption("Vornels Dalgorin");
     setFont({"MS Sans Serif", 8, FontStyle::Regular, clWindowText});

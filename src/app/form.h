@@ -12,6 +12,10 @@
 // settings file.
 constexpr int designWidth = 526, designHeight = 900;
 constexpr int designLeft = 713, designTop = 51;
+// The client area the design had within its outer size: that less an
+// ordinary frame, borders of 4 pixels and a caption bar of 26. The play
+// screen's texts and buttons end within it, at x 489 and y 860.
+constexpr int leastClientWidth = designWidth - 2 * 4, leastClientHeight = designHeight - 4 - 26 - 4;
 
 class TForm1 : public Form {
   public:

@@ -41,6 +41,7 @@ class FormWidget : public QWidget {
             const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
             QT_WARNING_POP
             if (!exposed.isEmpty() && windowHandle() && windowHandle()->isExposed()) {
+                form_.measureHiddenFrame();
                 form_.fitOuterSize();
                 form_.invalidate(exposed);
             }
@@ -171,9 +172,17 @@ Form::~Form()
 
 QWidget* Form::widget() const { return widget_; }
 
-int Form::left() const { return windowSystemGone_ ? knownLeft_ : placed_ ? widget_->x() : askedLeft_; }
+// Where the window is in the terms it is moved in: a position read back and
+// moved to again puts it in the same place.
+int Form::left() const
+{
+    return windowSystemGone_ ? knownLeft_ : placed_ ? widget_->x() + hiddenLeft_ : askedLeft_;
+}
 
-int Form::top() const { return windowSystemGone_ ? knownTop_ : placed_ ? widget_->y() : askedTop_; }
+int Form::top() const
+{
+    return windowSystemGone_ ? knownTop_ : placed_ ? widget_->y() + hiddenTop_ : askedTop_;
+}
 
 // Far beyond any screen, and still nowhere near the limits of Qt's arithmetic.
 static int sane(int position) { return std::clamp(position, -(1 << 24), 1 << 24); }
@@ -182,7 +191,7 @@ void Form::setLeft(int left)
 {
     askedLeft_ = left;
     if (placed_)
-        widget_->move(sane(left), widget_->y());
+        moveTo(sane(left), top());
     notePosition();
 }
 
@@ -190,8 +199,37 @@ void Form::setTop(int top)
 {
     askedTop_ = top;
     if (placed_)
-        widget_->move(widget_->x(), sane(top));
+        moveTo(left(), sane(top));
     notePosition();
+}
+
+void Form::moveTo(int left, int top)
+{
+    movedLeft_ = left;
+    movedTop_ = top;
+    widget_->move(left, top);
+}
+
+// A window manager places a window by its visible frame, with NorthWest
+// gravity at the position asked; where the frame's extents also count an
+// invisible border (weston's XWayland shadow), Qt reports the frame that
+// much further up and left. Measured once, at the first expose with the
+// frame known, when the window manager has placed the window and the user
+// has not yet moved it; only a difference the extents can explain counts.
+void Form::measureHiddenFrame()
+{
+    if (hiddenMeasured_ || !placed_ || !platformPlacesWindows())
+        return;
+    const QMargins frame = widget_->windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    hiddenMeasured_ = true;
+    const int dx = movedLeft_ - widget_->x(), dy = movedTop_ - widget_->y();
+    if (dx >= 0 && dx <= frame.left() && dy >= 0 && dy <= frame.top()) {
+        hiddenLeft_ = dx;
+        hiddenTop_ = dy;
+        notePosition();
+    }
 }
 
 void Form::notePosition()
@@ -209,7 +247,7 @@ void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
     const double scale = platformPlacesWindows()
                              ? placeWindow(left, top, outerWidth, outerHeight, left, top).scale
                              : scaleToFit(outerWidth, outerHeight);
-    widget_->move(sane(left), sane(top));
+    moveTo(sane(left), sane(top));
     notePosition();
     rescale(scale);
     fitOuterSize();
@@ -244,7 +282,7 @@ void Form::placeOnScreen()
         placeWindow(askedLeft_, askedTop_, designWidth_, designHeight_, designLeft_, designTop_);
     if (at.scale != scale_)
         rescale(at.scale);
-    widget_->move(at.left, at.top);
+    moveTo(at.left, at.top);
     placed_ = true;
     notePosition();
 }
@@ -289,7 +327,11 @@ void Form::fitOuterSize()
     const Qt::WindowStates byUser = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
     if (!asSet || (widget_->windowState() & byUser))
         return; // resized or maximised already: leave it as the user has it
-    widget_->resize(outerWidth_ - frame.left() - frame.right(), outerHeight_ - frame.top() - frame.bottom());
+    const int width =
+        std::max(outerWidth_ - frame.left() - frame.right(), qRound(leastClientWidth_ * scale_));
+    const int height =
+        std::max(outerHeight_ - frame.top() - frame.bottom(), qRound(leastClientHeight_ * scale_));
+    widget_->resize(width, height);
     keepOnScreen();
 }
 
@@ -303,7 +345,13 @@ void Form::keepOnScreen()
     int left = frame.x(), top = frame.y();
     keepInRoom(left, top, outerWidth_, outerHeight_);
     if (left != frame.x() || top != frame.y())
-        widget_->move(left, top);
+        moveTo(left + hiddenLeft_, top + hiddenTop_);
+}
+
+void Form::setLeastClientSize(int width, int height)
+{
+    leastClientWidth_ = width;
+    leastClientHeight_ = height;
 }
 
 void Form::setColor(TColor color)

@@ -59,6 +59,10 @@ class Form : public Component {
     void setCaption(const std::string& caption);
     void setFont(const Font& font);
     void setIcon(const std::string& resource);
+    // The least client area, in design pixels, that shows all the window
+    // draws; a frame that claims more of the outer size than it leaves
+    // (an invisible shadow counted in its extents) does not cut into it.
+    void setLeastClientSize(int width, int height);
 
     std::function<void(Component*)> onCreate;
     std::function<void(Component*)> onPaint;
@@ -117,6 +121,8 @@ class Form : public Component {
     void fitCanvas();
     void coverBeyondCanvas();
     void notePosition();
+    void moveTo(int left, int top);
+    void measureHiddenFrame();
     void runOnHide();
 
     Canvas canvas_;
@@ -135,6 +141,13 @@ class Form : public Component {
     int askedLeft_ = 0, askedTop_ = 0; // until the window is placed
     bool placed_ = false;
     bool outerFitted_ = false;
+    int leastClientWidth_ = 0, leastClientHeight_ = 0; // as designed
+    // Where the window was last moved to, and how far up and left of it the
+    // frame's extents put the frame: the part of the frame that the window
+    // manager leaves out when it places the window (a shadow, say).
+    int movedLeft_ = 0, movedTop_ = 0;
+    int hiddenLeft_ = 0, hiddenTop_ = 0;
+    bool hiddenMeasured_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;
     bool endFailed_ = false;
