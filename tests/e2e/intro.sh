@@ -69,24 +69,17 @@ step "re-mapping the window during the intro starts it over"
 # Whether the window system's repaint of the mapped window came during the
 # intro: a paint in the intro among the lines the program wrote after the
 # window was unmapped (the start's own paints come before).
-repainted_in_intro() { [ -n "$unmapped_at" ] && tail -n +$((unmapped_at + 1)) "$work/game.log" | grep -q '^paint: intro'; }
+repainted_in_intro() { tail -n +$((unmapped_at + 1)) "$work/game.log" | grep -q '^paint: intro'; }
 for try in $(seq "$tries"); do
     fresh_run_dir
     launch "$measure"
-    unmapped_at=""
-    if caught_intro first_frame; then
-        first=$(tiles first_frame)
-        # Once the tiles have moved, the intro has run for a while: a
-        # restart sets it back.
-        moved() { intro_shows "$1" && [ "$(tiles "$1")" != "$first" ]; }
-        moved_or_over() { moved "$1" || [ "$(pixel "$1" 2 2)" = 192,192,192 ]; }
-        wait_for 20 "the intro's tiles did not move" now moving moved_or_over
-        if intro_shows moving >/dev/null; then
-            xdotool windowunmap --sync "$window"
-            unmapped_at=$(wc -l <"$work/game.log")
-            xdotool windowmap --sync "$window"
-        fi
-    fi
+    # Once the intro has ticked, a restart sets it back, which the
+    # measuring program counts; the window re-mapped at once, before the
+    # intro of about a second is over (no screenshot is as quick).
+    wait_for 20 "the intro did not tick" grep -qx ticking "$work/game.log"
+    xdotool windowunmap --sync "$window"
+    unmapped_at=$(wc -l <"$work/game.log")
+    xdotool windowmap --sync "$window"
     measured
     repainted_in_intro && break
     echo "   the intro was over before the window was mapped again (try $try)"
