@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QVersionNumber>
 
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
@@ -314,8 +316,10 @@ Application::~Application()
     signalNotifier_.reset();
     // Qt 6.4's Wayland plugin may wait for ever for its event thread when the
     // application is destroyed. By then the window is gone and the settings
-    // are saved: the process ends without that wait.
-    if (ran_ && QGuiApplication::platformName().startsWith("wayland")) {
+    // are saved: the process ends without that wait. Qt 6.8's ends (6.5 to
+    // 6.7 are untried); there the destructors run, and the leak checks.
+    const bool hangingWayland = QLibraryInfo::version() < QVersionNumber(6, 8);
+    if (ran_ && hangingWayland && QGuiApplication::platformName().startsWith("wayland")) {
         std::fflush(nullptr);
         std::_Exit(status_);
     }

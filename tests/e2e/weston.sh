@@ -66,13 +66,28 @@ ends_keeping_the_place() {
         fail "the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 }
 
-step "Wayland with XWayland: the game runs on X11 and keeps 100, 60"
+# The client area that the play screen's texts and buttons need.
+needed_width=490 needed_height=861
+
+step "Wayland with XWayland: the game runs on X11, whole, and keeps 100, 60 over three starts"
 start_weston --xwayland
-run_game
-wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
-wait_for 30 "the play screen did not show under weston" plays_on_wayland
-[ -n "${KEEP_SHOTS:-}" ] && cp "$work/wayland.png" "$KEEP_SHOTS/weston_xwayland.png"
-ends_keeping_the_place
+for start in 1 2 3; do
+    if [ $start = 1 ]; then
+        run_game
+    else # in the folder, and with the file, that the start before left
+        (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+        game_pid=$!
+    fi
+    wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
+    window=$waited
+    wait_for 30 "the play screen did not show under weston" plays_on_wayland
+    [ -n "${KEEP_SHOTS:-}" ] && cp "$work/wayland.png" "$KEEP_SHOTS/weston_xwayland.png"
+    read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+    [ "$width" -ge $needed_width ] && [ "$height" -ge $needed_height ] ||
+        fail "start $start: the client area is ${width}x$height, the play screen needs ${needed_width}x$needed_height"
+    echo "start $start: client area ${width}x$height"
+    ends_keeping_the_place
+done
 
 step "Wayland alone: the game starts, ends on SIGTERM and keeps the file's place"
 start_weston
