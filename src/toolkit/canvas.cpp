@@ -50,6 +50,7 @@ struct Canvas::Surface {
     QImage image;
     QPainter painter;
     QFont font;
+    LineMetrics line; // the font's
     bool fontStale = true;
 
     double scale = 1;       // design pixels to window pixels
@@ -63,6 +64,7 @@ struct Canvas::Surface {
     {
         if (fontStale) {
             font = toQFont(wanted);
+            line = lineMetrics(font);
             painter.setFont(font);
             fontStale = false;
         }
@@ -205,10 +207,10 @@ void Canvas::TextOut(int x, int y, const std::string& text)
     Surface& s = *surface_;
     const QString str = toQString(text);
     const QFontMetrics metrics(s.currentFont(font_));
-    const QRect cell(x, y, metrics.horizontalAdvance(str), metrics.height());
+    const QRect cell(x, y, metrics.horizontalAdvance(str), s.line.height());
     s.painter.fillRect(cell, toQColor(brushColor_));
     s.painter.setPen(toQColor(font_.color));
-    s.painter.drawText(QPoint(x, y + metrics.ascent()), str);
+    s.painter.drawText(QPoint(x, y + s.line.ascent), str);
     s.painter.setPen(Qt::NoPen);
     touch(cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1);
 }
@@ -226,7 +228,11 @@ int Canvas::textWidth(const std::string& text) const
     return QFontMetrics(surface_->currentFont(font_)).horizontalAdvance(toQString(text));
 }
 
-int Canvas::textHeight() const { return QFontMetrics(surface_->currentFont(font_)).height(); }
+int Canvas::textHeight() const
+{
+    surface_->currentFont(font_);
+    return surface_->line.height();
+}
 
 TColor Canvas::pixel(int x, int y) const
 {

@@ -78,8 +78,12 @@ void Label::fitText()
     const QString text = widget_->text();
     // An italic last glyph may reach past the advance.
     const int width = std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+    // The text's baseline where the design's line metrics put it.
+    const LineMetrics line = lineMetrics(widget_->font());
+    const int above = std::max(0, line.ascent - metrics.ascent());
+    widget_->setContentsMargins(0, above, 0, 0);
     const QRect old = widget_->geometry();
-    widget_->resize(width, metrics.height());
+    widget_->resize(width, above + metrics.ascent() + std::max(line.descent, metrics.descent()));
     if (visible())
         owner_.invalidate(QRegion(old) - QRegion(widget_->geometry()));
 }

@@ -8,10 +8,13 @@
 #include <QColor>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QRawFont>
 #include <QString>
+#include <QtEndian>
 
 #include "toolkit/colors.h"
 #include "toolkit/font.h"
@@ -64,6 +67,38 @@ inline QFont toQFont(const Font& font, double scale = 1)
     f.setBold(hasStyle(font.style, FontStyle::Bold));
     f.setItalic(hasStyle(font.style, FontStyle::Italic));
     return f;
+}
+
+// A face's line metrics as the design's positions take them: the ascent
+// and descent that its OS/2 table gives for Windows, rounded as Qt rounds
+// its own. Qt takes the same, unless the face asks for its typographic
+// metrics (Liberation Sans Narrow 1.07.6 does) and Qt honours that (6.8
+// does): text would then sit some 4 pixels higher than designed. Without
+// the table, Qt's own.
+struct LineMetrics {
+    int ascent = 0, descent = 0;
+    int height() const { return ascent + descent; }
+};
+
+inline LineMetrics lineMetrics(const QFont& font)
+{
+    const QFontMetrics qt(font);
+    LineMetrics line{qt.ascent(), qt.descent()};
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2"), head = raw.fontTable("head");
+    if (os2.size() < 78 || head.size() < 20)
+        return line;
+    const int winAscent = qFromBigEndian<quint16>(os2.constData() + 74);
+    const int winDescent = qFromBigEndian<quint16>(os2.constData() + 76);
+    const int unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+    if (winAscent == 0 || unitsPerEm == 0)
+        return line;
+    const auto pixels = [&](int units) {
+        return (qRound(units * raw.pixelSize() * 64 / unitsPerEm) + 32) >> 6;
+    };
+    line.ascent = pixels(winAscent);
+    line.descent = pixels(winDescent);
+    return line;
 }
 
 #include <QKeyEvent>
