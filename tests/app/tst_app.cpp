@@ -141,6 +141,40 @@ class AppTest : public QObject {
             QVERIFY(metrics.horizontalAdvance(text) < widget->width() - 8);
     }
 
+    // A label's text stands on the baseline that the face's Windows ascent
+    // gives, at the top of the label, whatever line metrics the face asks
+    // Qt for: Liberation Sans Narrow 1.07.6 asks for its typographic ones,
+    // which would lift it 4 pixels. The texts have no descenders, so their
+    // ink ends on the baseline's row or the one above.
+    void labelTextOnDesignedBaseline_data()
+    {
+        QTest::addColumn<int>("label");
+        QTest::addColumn<int>("baseline");
+        // Liberation Sans: 1854 of 2048 units, at 37 pixels 33.5, rounded 34.
+        QTest::newRow("Label1 Vornels") << 1 << 34;
+        QTest::newRow("Label2 3-in-line") << 2 << 34;
+        // Liberation Sans Narrow: 1888 of 2048 units, at 21 pixels 19.4.
+        QTest::newRow("Label4 version 1.0") << 4 << 19;
+    }
+    void labelTextOnDesignedBaseline()
+    {
+        QFETCH(int, label);
+        QFETCH(int, baseline);
+        GameWindow w;
+        Label* labels[] = {&w->Label1, &w->Label2, &w->Label3, &w->Label4, &w->Label5};
+        QLabel* widget = TestSeam::widget(*labels[label - 1]);
+        const QImage image = widget->grab().toImage();
+        const QRgb background = image.pixel(0, 0);
+        int inkBottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    inkBottom = y;
+        QVERIFY2(inkBottom == baseline - 1 || inkBottom == baseline,
+                 qPrintable(
+                     QString("the ink ends on row %1, the baseline is row %2").arg(inkBottom).arg(baseline)));
+    }
+
     // Tab order START, PAUSE/PLAY, EXIT-ESC and round again.
     void tabOrder()
     {
