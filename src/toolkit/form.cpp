@@ -41,7 +41,6 @@ class FormWidget : public QWidget {
             const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
             QT_WARNING_POP
             if (!exposed.isEmpty() && windowHandle() && windowHandle()->isExposed()) {
-                form_.measureHiddenFrame();
                 form_.fitOuterSize();
                 form_.invalidate(exposed);
             }
@@ -213,27 +212,29 @@ void Form::moveTo(int left, int top)
 // A window manager places a window by its visible frame, with NorthWest
 // gravity at the position asked; where the frame's extents also count an
 // invisible border (weston's XWayland shadow), Qt reports the frame that
-// much further up and left. Measured once, at the first expose with the
-// frame known, when the window manager has placed the window and the user
-// has not yet moved it; only a difference the extents can explain counts.
+// much further up and left. Taken once, from the first position that lies
+// up and left of the one asked by less than the extents: the window
+// manager's placement, which may come after the first expose and after a
+// first place elsewhere. A window manager that places as asked gives none;
+// a frame just the extents up and left is the client still where the
+// window was asked to be, before Qt has moved it inside its frame.
 void Form::measureHiddenFrame()
 {
-    if (hiddenMeasured_ || !placed_ || !platformPlacesWindows())
+    if (hiddenMeasured_ || !placed_ || !widget_->windowHandle() || !platformPlacesWindows())
         return;
     const QMargins frame = widget_->windowHandle()->frameMargins();
-    if (frame.isNull())
+    const int dx = movedLeft_ - widget_->x(), dy = movedTop_ - widget_->y();
+    const bool within = dx >= 0 && dx <= frame.left() && dy >= 0 && dy <= frame.top();
+    if (!within || (dx == 0 && dy == 0) || (dx == frame.left() && dy == frame.top()))
         return;
     hiddenMeasured_ = true;
-    const int dx = movedLeft_ - widget_->x(), dy = movedTop_ - widget_->y();
-    if (dx >= 0 && dx <= frame.left() && dy >= 0 && dy <= frame.top()) {
-        hiddenLeft_ = dx;
-        hiddenTop_ = dy;
-        notePosition();
-    }
+    hiddenLeft_ = dx;
+    hiddenTop_ = dy;
 }
 
 void Form::notePosition()
 {
+    measureHiddenFrame();
     knownLeft_ = left();
     knownTop_ = top();
 }

@@ -143,8 +143,8 @@ class Form : public Component {
     bool outerFitted_ = false;
     int leastClientWidth_ = 0, leastClientHeight_ = 0; // as designed
     // Where the window was last moved to, and how far up and left of it the
-    // frame's extents put the frame: the part of the frame that the window
-    // manager leaves out when it places the window (a shadow, say).
+    // frame's extents put the frame once placed: the part of the frame that
+    // the window manager leaves out when it places the window (a shadow).
     int movedLeft_ = 0, movedTop_ = 0;
     int hiddenLeft_ = 0, hiddenTop_ = 0;
     bool hiddenMeasured_ = false;
