@@ -89,13 +89,13 @@ static void takeFolderOwner(int fd, const struct stat& folder)
 
 // Makes the folder and any of its parents that are missing, each owned as
 // the folder it is made in.
-static void makeFolders(const fs::path& folder)
+// A failure is told as `what`.
+static void makeFolders(const fs::path& folder, const std::string& what)
 {
     std::error_code error;
     if (fs::is_directory(folder, error) || folder == folder.parent_path())
         return;
-    makeFolders(folder.parent_path());
-    const std::string what = "cannot create the folder " + folder.string() + " for the best scores";
+    makeFolders(folder.parent_path(), what);
     struct stat parent = {};
     if (::stat(folder.parent_path().c_str(), &parent) != 0)
         failErrno(what);
@@ -180,7 +180,7 @@ static bool holds(const fs::path& installed, const fs::path& there)
 static void prepare(const fs::path& data, const fs::path& folder)
 {
     std::error_code error;
-    makeFolders(folder);
+    makeFolders(folder, "cannot create the folder " + folder.string() + " for the best scores");
     if (!fs::is_directory(folder, error))
         fail("cannot create the folder " + folder.string() + " for the best scores",
              error ? error : std::make_error_code(std::errc::not_a_directory));

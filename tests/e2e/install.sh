@@ -136,4 +136,37 @@ chmod 755 "$work"
 mkdir -p "$work/shared/vornels"
 export XDG_DATA_HOME=$work/shared
 refused "cannot write in the folder $XDG_DATA_HOME/vornels for the best scores: Permission denied" "${as_nobody[@]}"
+
+if [ "$(id -u)" = 0 ]; then
+    step "run as root with another user's data folder: what the launcher makes is that user's"
+    chmod 755 "$work"
+    other=$work/other
+    mkdir -p "$other"
+    chown 65534:65534 "$other"
+    export XDG_DATA_HOME=$other/.local/share
+    echo precious >"$work/precious"
+    launch vornels
+    wait_for_play
+    made=$(cd "$other" && find . -printf '%U:%G %p\n' | sort | paste -sd' ')
+    [ "$made" = "$(printf '65534:65534 %s\n' . ./.local ./.local/share ./.local/share/vornels \
+        ./.local/share/vornels/VORNEL.TXT ./.local/share/vornels/stro0.bmp ./.local/share/vornels/stro1.bmp |
+        sort | paste -sd' ')" ] || fail "the launcher made $made"
+    end_with_esc
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")" = 65534:65534 ] ||
+        fail "the saved file is $(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")"
+
+    step "run as root, a picture in the player's folder planted as a link: replaced, never written through"
+    rm "$XDG_DATA_HOME/vornels/stro0.bmp"
+    ln -s "$work/precious" "$XDG_DATA_HOME/vornels/stro0.bmp"
+    chown -h 65534:65534 "$XDG_DATA_HOME/vornels/stro0.bmp"
+    launch vornels
+    wait_for_play
+    [ "$(cat "$work/precious")" = precious ] || fail "the file behind the planted link was written"
+    [ ! -L "$XDG_DATA_HOME/vornels/stro0.bmp" ] || fail "the planted link is still there"
+    cmp -s "$XDG_DATA_HOME/vornels/stro0.bmp" "$prefix/share/vornels/stro0.bmp" || fail "stro0.bmp is not the installed one"
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = 65534:65534 ] || fail "the new stro0.bmp is not the player's"
+    end_with_esc
+else
+    echo "SKIP: another user's data folder: it needs a run as root"
+fi
 echo "PASS"
