@@ -286,6 +286,10 @@ void writeInPlace(const std::string& name, int folder, const std::string& base, 
     struct stat now = {};
     if (::fstat(fd.get(), &now) != 0 || !sameFile(now, old))
         cannotWrite(name, changed);
+    // A file of several names may be another's under one of them, linked
+    // here by whoever shares the folder: only a rename leaves it alone.
+    if (now.st_nlink > 1)
+        cannotWrite(name, "it has other names (hard links), and the folder takes no new file");
     // Truncated after the write, not before, so that a failure keeps what it can.
     bool written =
         writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;

@@ -59,6 +59,21 @@ said "Cannot" && fail "an error in the shared folder"
 expect_new_file "the shared folder's file"
 [ "$(owner "$file")" = "0:0 666" ] || fail "the shared file is now $(owner "$file")"
 
+step "the same folder, its VORNEL.TXT a hard link of a file elsewhere: refused, neither name written"
+fresh_run_dir
+unwritten
+chmod 755 "$work/run"
+chmod 666 "$file"
+ln "$file" "$work/other-name"
+cp "$file" "$work/before.txt"
+launch "${as_nobody[@]}" "$game"
+wait_for_play
+end
+[ "$end_status" -ne 0 ] || fail "exit status 0 after a refused save"
+said "it has other names (hard links)" || fail "the refusal's reason is not on standard error"
+cmp -s "$work/other-name" "$work/before.txt" || fail "the file's other name was written"
+rm "$work/other-name"
+
 step "a run as root in a player's folder: the file stays the player's"
 fresh_run_dir
 unwritten
