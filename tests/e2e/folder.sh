@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# One game per folder, under openbox: a second start where the game runs
+# One game per folder, bare X and under openbox: a second start where the game runs
 # says so, ends with status 0, leaves the file alone and brings the running
 # game's window forward; a game killed by SIGKILL leaves no lock behind; a
 # start removes the new files that killed saves left, and nothing else.
@@ -10,7 +10,6 @@ set -euo pipefail
 game=$(realpath "$1") assets=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
 start_display
-start_window_manager
 
 file=$work/run/VORNEL.TXT
 busy="the game is already running in this folder"
@@ -32,7 +31,12 @@ second_gone() { ! kill -0 "$second_pid" 2>/dev/null; }
 # with status 0 and its line on standard error; the first game untouched.
 expect_second_refused() {
     wait_for 30 "$1: no box from the second start" box_open
-    xdotool windowactivate --sync "$box" key Return
+    # The box takes the keyboard, through the window manager when there is one.
+    if [ -n "$wm_pid" ]; then
+        xdotool windowactivate --sync "$box" key Return
+    else
+        xdotool windowfocus --sync "$box" key Return
+    fi
     wait_for 30 "$1: the second start did not end" second_gone
     local status=0
     wait "$second_pid" || status=$?
@@ -43,6 +47,23 @@ expect_second_refused() {
 # listing: the run folder's names and contents.
 listing() { (cd "$work/run" && ls -A && cat -- * 2>/dev/null | md5sum); }
 
+# focused WINDOW: whether the X server gives that window the keyboard.
+focused() {
+    local now
+    now=$(xdotool getwindowfocus)
+    [ "$now" = "$(($1))" ] || { echo "the keyboard is window $now's"; return 1; }
+}
+
+step "without a window manager a second start gives the first game's window the keyboard"
+start_game
+first=$window
+second_start
+expect_second_refused "the second start without a window manager"
+wait_for 20 "the first game's window does not have the keyboard" focused "$first"
+kill -TERM "$game_pid"
+expect_end "the first game, after SIGTERM"
+
+start_window_manager
 step "a second start: its box and message, status 0, the file untouched, the first game brought forward"
 start_game
 first=$window
