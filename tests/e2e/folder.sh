@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# One game per folder, bare X and under openbox: a second start where the game runs
-# says so, ends with status 0, leaves the file alone and brings the running
-# game's window forward; a game killed by SIGKILL leaves no lock behind; a
+# One game per folder, on bare X and under openbox: a second start where
+# the game runs says so, ends with status 0, leaves the file alone and
+# brings the running game's window forward; a game killed by SIGKILL leaves no lock behind; a
 # start removes the new files that killed saves left, and nothing else.
 # Usage: folder.sh <vornels binary> <assets folder>
 set -euo pipefail
