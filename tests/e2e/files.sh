@@ -7,12 +7,19 @@
 # folder, a link to a device node swapped in during the run, and a
 # file-size limit; and a link is followed only as the kernel's
 # protected-symlinks rule trusts it, so that a link planted by another user
-# can neither feed the table nor aim the save at a file not the planter's.
-# Usage: files.sh <vornels binary> <assets folder>
+# can neither feed the table nor aim the save at a file not the planter's. In two
+# parts: "any-user", and "root" for the rows that only root can set up
+# (skipped for anyone else).
+# Usage: files.sh <vornels binary> <assets folder> <part>
 set -euo pipefail
 
-game=$(realpath "$1") assets=$(realpath "$2")
+game=$(realpath "$1") assets=$(realpath "$2") part=$3
 . "$(dirname "$0")/lib.sh"
+case "$part" in
+any-user) ;;
+root) needs_root "the run folder of another user, a device node of our own, links of another user" ;;
+*) fail "no part '$part'" ;;
+esac
 start_display
 chmod 755 "$work" # the unprivileged player must reach the run folder
 
@@ -29,96 +36,103 @@ expect_new_file() { # what
 unwritten() { printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$file"; }
 owner() { stat -c '%u:%g %a' "$1"; }
 
-for kind in fifo zero folder; do
-    step "stro0.bmp as a $kind: refused with its box, and the window opens"
+# The rows anyone can run: pictures that are not files, a shared folder.
+part_any_user() {
+    for kind in fifo zero folder; do
+        step "stro0.bmp as a $kind: refused with its box, and the window opens"
+        fresh_run_dir
+        rm "$work/run/stro0.bmp"
+        case $kind in
+        fifo) mkfifo "$work/run/stro0.bmp" ;;
+        zero) ln -s /dev/zero "$work/run/stro0.bmp" ;;
+        folder) mkdir "$work/run/stro0.bmp" ;;
+        esac
+        launch
+        wait_for 30 "no box for the refused picture" box_open
+        said 'Cannot open the picture file "stro0.bmp": it is not a regular file' ||
+            fail "the refusal's reason is not on standard error"
+        end
+        [ "$end_status" = 0 ] || fail "exit status $end_status with stro0.bmp as a $kind"
+    done
+
+    step "a shared folder that takes no new file, its VORNEL.TXT writable: saved in place"
     fresh_run_dir
-    rm "$work/run/stro0.bmp"
-    case $kind in
-    fifo) mkfifo "$work/run/stro0.bmp" ;;
-    zero) ln -s /dev/zero "$work/run/stro0.bmp" ;;
-    folder) mkdir "$work/run/stro0.bmp" ;;
-    esac
-    launch
-    wait_for 30 "no box for the refused picture" box_open
-    said 'Cannot open the picture file "stro0.bmp": it is not a regular file' ||
-        fail "the refusal's reason is not on standard error"
+    unwritten
+    chmod 666 "$file"
+    chmod 555 "$work/run"
+    was=$(owner "$file")
+    launch "${as_player[@]}" "$game"
+    wait_for_play
     end
-    [ "$end_status" = 0 ] || fail "exit status $end_status with stro0.bmp as a $kind"
-done
+    [ "$end_status" = 0 ] || fail "exit status $end_status in the shared folder"
+    said "Cannot" && fail "an error in the shared folder"
+    expect_new_file "the shared folder's file"
+    [ "$(owner "$file")" = "$was" ] || fail "the shared file is now $(owner "$file"), not $was"
 
-step "a shared folder that takes no new file, its VORNEL.TXT writable: saved in place"
-fresh_run_dir
-unwritten
-chmod 755 "$work/run"
-chmod 666 "$file"
-launch "${as_nobody[@]}" "$game"
-wait_for_play
-end
-[ "$end_status" = 0 ] || fail "exit status $end_status in the shared folder"
-said "Cannot" && fail "an error in the shared folder"
-expect_new_file "the shared folder's file"
-[ "$(owner "$file")" = "0:0 666" ] || fail "the shared file is now $(owner "$file")"
+    step "the same folder, its VORNEL.TXT a hard link of a file elsewhere: refused, neither name written"
+    fresh_run_dir
+    unwritten
+    chmod 666 "$file"
+    ln "$file" "$work/other-name"
+    cp "$file" "$work/before.txt"
+    chmod 555 "$work/run"
+    launch "${as_player[@]}" "$game"
+    wait_for_play
+    end
+    [ "$end_status" -ne 0 ] || fail "exit status 0 after a refused save"
+    said "it has other names (hard links)" || fail "the refusal's reason is not on standard error"
+    cmp -s "$work/other-name" "$work/before.txt" || fail "the file's other name was written"
+    rm "$work/other-name"
 
-step "the same folder, its VORNEL.TXT a hard link of a file elsewhere: refused, neither name written"
-fresh_run_dir
-unwritten
-chmod 755 "$work/run"
-chmod 666 "$file"
-ln "$file" "$work/other-name"
-cp "$file" "$work/before.txt"
-launch "${as_nobody[@]}" "$game"
-wait_for_play
-end
-[ "$end_status" -ne 0 ] || fail "exit status 0 after a refused save"
-said "it has other names (hard links)" || fail "the refusal's reason is not on standard error"
-cmp -s "$work/other-name" "$work/before.txt" || fail "the file's other name was written"
-rm "$work/other-name"
+    step "a file-size limit: the save fails with its box and reason, the old file whole, no new file left"
+    fresh_run_dir
+    unwritten
+    cp "$file" "$work/before.txt"
+    # Its output through a pipe: the limit holds for every file the program writes, a log as well.
+    launch bash -c 'exec prlimit --fsize=0 "$0" > >(cat) 2>&1' "$game"
+    wait_for_play
+    xdotool key Escape # START holds the focus: the program ends
+    wait_for 30 "no box for the failed save" box_open
+    kill -TERM "$game_pid"
+    expect_end "under a file-size limit"
+    [ "$end_status" -ne 0 ] && [ "$end_status" -lt 128 ] || fail "exit status $end_status under a file-size limit"
+    said 'Cannot write the file "VORNEL.TXT": File too large' ||
+        fail "the failed save's reason is not on standard error"
+    cmp -s "$file" "$work/before.txt" || fail "the old file changed"
+    [ -z "$(find "$work/run" -name '.VORNEL.TXT.*')" ] || fail "a new file was left: $(ls -A "$work/run")"
+}
 
-step "a run as root in a player's folder: the file stays the player's"
-fresh_run_dir
-unwritten
-chown -R 65534:65534 "$work/run"
-chmod 640 "$file"
-launch
-wait_for_play
-end
-[ "$end_status" = 0 ] || fail "exit status $end_status in the player's folder"
-expect_new_file "the player's file"
-[ "$(owner "$file")" = "65534:65534 640" ] || fail "the player's file is now $(owner "$file")"
+# The rows that need root.
+part_root() {
+    step "a run as root in a player's folder: the file stays the player's"
+    fresh_run_dir
+    unwritten
+    chown -R 65534:65534 "$work/run"
+    chmod 640 "$file"
+    launch
+    wait_for_play
+    end
+    [ "$end_status" = 0 ] || fail "exit status $end_status in the player's folder"
+    expect_new_file "the player's file"
+    [ "$(owner "$file")" = "65534:65534 640" ] || fail "the player's file is now $(owner "$file")"
 
-step "a link to a device node swapped in during the run: refused, the node untouched"
-fresh_run_dir
-unwritten
-mknod "$work/node" c 1 3 # a node of our own, in the test's folder
-launch
-wait_for_play
-rm "$file" && ln -s "$work/node" "$file"
-end
-[ "$end_status" -ne 0 ] || fail "exit status 0 after a refused save"
-said 'link to something that is not a file' || fail "the refusal's reason is not on standard error"
-[ -c "$work/node" ] || fail "the device node was replaced"
-[ -L "$file" ] || fail "the link was replaced"
-step "a file-size limit: the save fails with its box and reason, the old file whole, no new file left"
-fresh_run_dir
-unwritten
-cp "$file" "$work/before.txt"
-# Its output through a pipe: the limit holds for every file the program writes, a log as well.
-launch bash -c 'exec prlimit --fsize=0 "$0" > >(cat) 2>&1' "$game"
-wait_for_play
-xdotool key Escape # START holds the focus: the program ends
-wait_for 30 "no box for the failed save" box_open
-kill -TERM "$game_pid"
-expect_end "under a file-size limit"
-[ "$end_status" -ne 0 ] && [ "$end_status" -lt 128 ] || fail "exit status $end_status under a file-size limit"
-said 'Cannot write the file "VORNEL.TXT": File too large' || fail "the failed save's reason is not on standard error"
-cmp -s "$file" "$work/before.txt" || fail "the old file changed"
-[ -z "$(find "$work/run" -name '.VORNEL.TXT.*')" ] || fail "a new file was left: $(ls -A "$work/run")"
+    step "a link to a device node swapped in during the run: refused, the node untouched"
+    fresh_run_dir
+    unwritten
+    mknod "$work/node" c 1 3 # a node of our own, in the test's folder
+    launch
+    wait_for_play
+    rm "$file" && ln -s "$work/node" "$file"
+    end
+    [ "$end_status" -ne 0 ] || fail "exit status 0 after a refused save"
+    said 'link to something that is not a file' || fail "the refusal's reason is not on standard error"
+    [ -c "$work/node" ] || fail "the device node was replaced"
+    [ -L "$file" ] || fail "the link was replaced"
 
-# Links as a table: what the row is, who runs the game, the run folder's
-# mode and owner, the owners of the link and of the file it names, and
-# whether it is followed. A refused link is the read's box, and the file
-# behind it keeps its bytes and mode; either way the link stays.
-if [ "$(id -u)" = 0 ]; then
+    # Links as a table: what the row is, who runs the game, the run folder's
+    # mode and owner, the owners of the link and of the file it names, and
+    # whether it is followed. A refused link is the read's box, and the file
+    # behind it keeps its bytes and mode; either way the link stays.
     while IFS='|' read -r what runner mode folder_owner link_owner target_owner followed; do
         step "$what: $followed"
         fresh_run_dir
@@ -159,7 +173,10 @@ another user's link to their own file, run as root|root|755|0|65534|65534|follow
 another user's link to their own file in a folder that anyone may write, run as root|root|1777|0|65534|65534|refused
 the player's own link in a folder that anyone may write|nobody|1777|0|65534|65534|followed
 ROWS
-else
-    echo "SKIP: links of another user: they need a run as root"
-fi
+}
+
+case "$part" in
+any-user) part_any_user ;;
+root) part_root ;;
+esac
 echo "PASS"

@@ -111,21 +111,17 @@ done
 kill -TERM "$game_pid"
 expect_end "after SIGTERM"
 
-if [ "$(id -u)" = 0 ]; then
-    step "a folder that takes no new file is locked as well: a second start there is refused"
-    chmod 755 "$work" # the unprivileged player must reach the run folder
-    fresh_run_dir
-    chmod 755 "$work/run"
-    chmod 666 "$file"
-    launch "${as_nobody[@]}" "$game"
-    wait_for_play
-    listing >"$work/before"
-    second_start "${as_nobody[@]}"
-    expect_second_refused "the second start in a folder that takes no new file"
-    listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
-    kill -TERM "$game_pid"
-    expect_end "after SIGTERM"
-else
-    echo "SKIP: a folder that takes no new file: the player nobody needs a run as root"
-fi
+step "a folder that takes no new file is locked as well: a second start there is refused"
+chmod 755 "$work" # the unprivileged player must reach the run folder
+fresh_run_dir
+chmod 666 "$file"
+chmod 555 "$work/run"
+launch "${as_player[@]}" "$game"
+wait_for_play
+listing >"$work/before"
+second_start "${as_player[@]}"
+expect_second_refused "the second start in a folder that takes no new file"
+listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
+kill -TERM "$game_pid"
+expect_end "after SIGTERM"
 echo "PASS"
