@@ -29,7 +29,6 @@ class FolderLock {
     bool bringHolderForward() const;
 
   private:
-    std::string folder_;
     int fd_ = -1;
     State state_ = State::Unavailable;
 };
