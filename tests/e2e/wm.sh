@@ -5,8 +5,9 @@
 # resize, minimise, the frame's close button and the visible focus; and,
 # with or without a window manager, a window destroyed from outside and a
 # display that cannot be opened. In three parts, each a test of its own so
-# that they run side by side: "bare" (no window manager), "openbox" and
-# "openbox-positions" (placed and saved positions under openbox).
+# that they run side by side: "bare" (no window manager), "openbox",
+# "openbox-positions" (placed and saved positions under openbox) and
+# "openbox-wide" (a frame wider than the design left room for).
 # Usage: wm.sh <vornels binary> <assets folder> <position_window binary> <close_window binary> <part>
 set -euo pipefail
 
@@ -214,6 +215,48 @@ part_openbox_positions() {
     saved_position_rows 10 frame_close
 }
 
+# start_wide_window_manager: openbox with a theme of wide borders (28
+# pixels left, right and below the title, 72 above): its frame takes more of
+# the outer size than the design left for a frame.
+start_wide_window_manager() {
+    mkdir -p "$work/data/themes/Wide/openbox-3"
+    printf '%s\n' "border.width: 24" "padding.width: 4" "window.handle.width: 12" \
+        >"$work/data/themes/Wide/openbox-3/themerc"
+    printf '%s\n' '<?xml version="1.0"?>' \
+        '<openbox_config xmlns="http://openbox.org/3.4/rc"><theme><name>Wide</name></theme></openbox_config>' \
+        >"$work/rc.xml"
+    XDG_DATA_HOME=$work/data openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wide_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 30 "openbox did not start" wide_wm_running
+}
+
+part_openbox_wide() {
+    start_display
+    start_wide_window_manager
+
+    step "openbox, wide borders: the whole play screen shows, and the place holds over three starts"
+    fresh_run_dir
+    local start extents width height
+    for start in 1 2 3; do
+        launch
+        wait_for_play
+        extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+        [ "${extents%%,*}" -ge 24 ] || fail "start $start: the frame's extents are $extents, not the wide theme's"
+        read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+        [ "$width" -ge 490 ] && [ "$height" -ge 861 ] ||
+            fail "start $start: the client area is ${width}x$height, the play screen needs 490x861"
+        find_origin
+        shoot wide
+        ask shows wide 96 835 156 25 0,0,128 || fail "start $start: no navy \"version 1.0\" at the bottom"
+        [ "$(frame_geometry | cut -d' ' -f1)" = 713,51 ] || fail "start $start: the frame is at $(frame_geometry)"
+        frame_close "$window"
+        expect_end "start $start under the wide frame"
+        [ "$(head -n2 "$work/run/VORNEL.TXT" | tr -d '\r' | paste -sd,)" = 713,51 ] ||
+            fail "start $start: the file keeps $(head -n2 "$work/run/VORNEL.TXT" | tr -d '\r' | paste -sd,)"
+    done
+}
+
 # equals_mapped STATE: whether the window's map state is that; prints it if not.
 equals_mapped() { [ "$(mapped)" = "$1" ] || { mapped; return 1; }; }
 
@@ -221,6 +264,7 @@ case "$part" in
 bare) part_bare ;;
 openbox) part_openbox ;;
 openbox-positions) part_openbox_positions ;;
+openbox-wide) part_openbox_wide ;;
 *) fail "no part '$part'" ;;
 esac
 echo "PASS"
