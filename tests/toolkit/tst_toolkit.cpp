@@ -860,7 +860,7 @@ class ToolkitTest : public QObject {
         QCOMPARE(stat(target.c_str(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         if (root)
-            QCOMPARE(QPair(st.st_uid, st.st_gid), QPair(uid_t(65534), gid_t(65534)));
+            QCOMPARE((QPair<uid_t, gid_t>(st.st_uid, st.st_gid)), (QPair<uid_t, gid_t>(65534, 65534)));
         QCOMPARE(readLines(target, 3), (std::vector<std::string>{"1", "2", ""}));
 
         const auto refused = [&](const char* why) {
