@@ -2,6 +2,7 @@
 // The toolkit's promises that the game relies on: the canvas, the two kinds
 // of paint, focus and keys of buttons, the timer, errors and the end.
 
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -261,14 +261,14 @@ class ToolkitTest : public QObject {
             }
         const QImage& image = TestSeam::image(canvas);
         const quint32 black = 0xFF000000u;
-        QSet<int> sizes;
+        std::set<int> sizes;
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 8; ++c) {
                 const int left = qRound((32 * c + 10) * scale), right = qRound((32 * c + 42) * scale);
                 const int top = qRound((32 * r + 5) * scale), bottom = qRound((32 * r + 37) * scale);
                 const quint32 fill = toQColor(fills[(r + c) % 3]).rgb();
                 const QString cell = QString("cell %1,%2").arg(r).arg(c);
-                sizes << right - left << bottom - top;
+                sizes.insert({right - left, bottom - top});
                 for (int i = 0; i < right - left; ++i) {
                     QVERIFY2(image.pixel(left + i, top) == black, qPrintable(cell));
                     QVERIFY2(image.pixel(left + i, bottom - 1) == black, qPrintable(cell));
@@ -282,7 +282,7 @@ class ToolkitTest : public QObject {
                         QVERIFY2(image.pixel(left + i, top + j) == fill, qPrintable(cell));
             }
         if (qFuzzyCompare(scale * 32, std::round(scale * 32)))
-            QCOMPARE(sizes, QSet<int>{qRound(scale * 32)});
+            QCOMPARE(sizes, std::set<int>{qRound(scale * 32)});
     }
 
     // A window larger than the room the screen gives it is scaled down in
