@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
@@ -503,6 +504,46 @@ class ToolkitTest : public QObject {
         QCOMPARE(w.paints, 1);
         QCOMPARE(canvas.pixel(220, 220), clLime);
         QCOMPARE(canvas.pixel(150, 150), clBlue);
+    }
+
+    // The window system asks a window in view to repaint an area with a
+    // paint event on the native window: that area alone is filled and
+    // onPaint runs; a window that comes into view again is repainted whole.
+    void windowSystemRepaints()
+    {
+        Window w;
+        Canvas& canvas = w.form.canvas();
+        QWindow* native = TestSeam::widget(w.form)->windowHandle();
+        QVERIFY(native && native->isExposed());
+        w.form.setBackgroundBrushColor(clGray);
+        const auto drawBlue = [&] {
+            runHandler([&] {
+                canvas.setBrushColor(clBlue);
+                canvas.Rectangle(0, 0, 300, 300);
+            });
+            QCoreApplication::processEvents();
+        };
+        drawBlue();
+        w.paints = 0;
+        w.form.onPaint = [&](Component*) { ++w.paints; };
+
+        QPaintEvent request(QRegion(200, 200, 50, 50));
+        QCoreApplication::sendEvent(native, &request);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paints, 1);
+        QCOMPARE(canvas.pixel(220, 220), clGray);
+        QCOMPARE(canvas.pixel(150, 150), clBlue);
+
+        drawBlue();
+        TestSeam::widget(w.form)->hide();
+        QCoreApplication::processEvents();
+        w.paints = 0;
+        TestSeam::widget(w.form)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(TestSeam::widget(w.form)));
+        QCoreApplication::processEvents();
+        QVERIFY(w.paints >= 1);
+        QCOMPARE(canvas.pixel(150, 150), clGray);
+        QCOMPARE(canvas.pixel(5, 5), clGray);
     }
 
     // Disabling the button that holds the focus gives the focus to the
