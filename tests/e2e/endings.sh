@@ -64,7 +64,7 @@ chmod 755 "$work" # the unprivileged player must reach the run folder
 fresh_run_dir
 unwritten
 chmod 000 "$file"
-start "${as_nobody[@]}" "$game"
+start "${as_player[@]}" "$game"
 wait_for 30 "no box for the unreadable file" box_open
 said 'Cannot open the file "VORNEL.TXT"' || fail "the box's reason is not on standard error"
 kill -TERM "$game_pid"
