@@ -100,7 +100,9 @@ said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is n
 rmdir "$file"
 
 # flashing: the flash_window program's flash of three seconds has begun;
-# its handler is busy until the flash is over.
+# its handler is busy until the flash is over. Time is what the next rows
+# test: the flash is calibrated against this machine as play mode begins,
+# and lasts many times as long as the signals take to send.
 flashing() { grep -qx flashing "$work/game.log"; }
 flash_over() { grep -qx flashed "$work/game.log"; }
 
