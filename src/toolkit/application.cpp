@@ -2,10 +2,14 @@
 #include "toolkit/application.h"
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
@@ -161,6 +166,97 @@ void setUpToolkit()
     QFont::insertSubstitution("Arial Black", "DejaVu Sans");
 }
 
+// A message that cannot be written (standard error a pipe whose reader has
+// gone) must not end the program before its box or its save: the write
+// fails with EPIPE instead. A handler and not SIG_IGN, which whatever the
+// program started would inherit.
+static void ignoreBrokenPipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+// The save of a program whose window system is gone, on the window's
+// thread, once: reading the window's last known place, showing no box.
+static void saveWithoutWindowSystem()
+{
+    if (!theForm || theForm->ended())
+        return;
+    noBoxes = true;
+    theForm->endWithoutWindowSystem();
+}
+
+// Whether the program's save is over, or nothing is left to save, for a
+// thread that waits on it before the process ends.
+static std::mutex settledLock;
+static std::condition_variable settledChanged;
+static bool settled = false;
+
+static void settle()
+{
+    {
+        const std::lock_guard lock(settledLock);
+        settled = true;
+    }
+    settledChanged.notify_all();
+}
+
+static bool onWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// Asked from another thread that is about to end the process: the window's
+// thread saves once it is back in an event loop, between two handlers, and
+// this thread waits for that. A save made beside the window's thread could
+// read a table half sorted or write beside its own save; a window thread
+// stuck for good costs the save instead.
+static void saveBeforeTheProcessEnds()
+{
+    if (onWindowThread()) {
+        saveWithoutWindowSystem();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            saveWithoutWindowSystem();
+            settle();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(settledLock);
+    settledChanged.wait_for(lock, std::chrono::seconds(5), [] { return settled; });
+}
+
+// Qt's Wayland plugin ends the process with _exit(1) when the compositor
+// goes, from whichever of its threads sees it first, right after it says
+// so: what it says is the last moment to save.
+static QtMessageHandler passMessageOn = nullptr;
+
+static void watchWaylandMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith("The Wayland connection")) {
+        passMessageOn(type, context, text);
+        return;
+    }
+    static std::atomic<bool> said = false; // each thread that sees the loss says it
+    if (!said.exchange(true))
+        passMessageOn(type, context, text);
+    saveBeforeTheProcessEnds();
+}
+
+static void watchForLostWayland(QtMessageHandler previous)
+{
+    if (!QGuiApplication::platformName().startsWith("wayland"))
+        return;
+    passMessageOn = previous;
+    qInstallMessageHandler(watchWaylandMessage);
+}
+
 // What Qt says while it connects to the window system is held back until it
 // has: when it cannot, Qt would abort with a page of advice, and the player
 // gets one line and an exit status instead.
@@ -172,6 +268,22 @@ struct StartupMessage {
 };
 std::vector<StartupMessage> startupMessages;
 bool displayRefused = false;
+// QT_QPA_PLATFORM as the player set it, before the program's own choice.
+std::string playersPlatform;
+
+// What the command line asked for, which wins over the environment.
+std::string platformAsked, displayAsked;
+
+void noteCommandLineChoices(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "-platform" || option == "--platform")
+            platformAsked = argv[i + 1];
+        else if (option == "-display" || option == "--display")
+            displayAsked = argv[i + 1];
+    }
+}
 
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -182,17 +294,24 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
         startupMessages.push_back({type, category, text});
         return;
     }
-    const char* display = std::getenv("DISPLAY");
-    if (displayRefused && display && *display) {
-        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName.c_str(), display);
+    const char* environment = std::getenv("DISPLAY");
+    const std::string display = !displayAsked.empty() ? displayAsked : environment ? environment : "";
+    if (displayRefused && !display.empty()) {
+        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName.c_str(), display.c_str());
     } else if (displayRefused) {
         std::fprintf(stderr, "%s: cannot open the display: DISPLAY is not set\n", programName.c_str());
     } else {
         for (const StartupMessage& m : startupMessages)
             std::fprintf(stderr, "%s\n", qPrintable(m.text));
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        std::fprintf(stderr, "%s: cannot start the window system%s%s\n", programName.c_str(),
-                     platform ? " " : "", platform ? platform : "");
+        // The plugin asked for, without its options; the program's own
+        // choice of X11 is not the player's and goes unnamed.
+        std::string platform = !platformAsked.empty() ? platformAsked : playersPlatform;
+        platform = platform.substr(0, platform.find(':'));
+        if (platform.empty())
+            std::fprintf(stderr, "%s: cannot start the window system\n", programName.c_str());
+        else
+            std::fprintf(stderr, "%s: cannot start the window system \"%s\"\n", programName.c_str(),
+                         platform.c_str());
     }
     std::fflush(stderr);
     std::_Exit(1); // nothing has been shown or written yet
@@ -222,8 +341,9 @@ void replay(const StartupMessage& m)
 // the player chose a platform (QT_QPA_PLATFORM, or -platform, which wins).
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv)
 {
-    const bool preferX11 =
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    playersPlatform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
+    const bool preferX11 = playersPlatform.empty() && platformAsked.empty() &&
+                           (!qEnvironmentVariableIsEmpty("DISPLAY") || !displayAsked.empty());
     // Wayland only as the second choice, and only where there is one: its
     // library would add a complaint of its own to the failure's one line.
     if (preferX11)
@@ -234,15 +354,37 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv)
     return app;
 }
 
+// Qt takes QT_SCALE_FACTOR as it is when it is a number: 0 or below gives a
+// window of no size or of 65376 pixels. Such a factor is dropped, as Qt
+// drops one that is not a number.
+void dropBrokenScaleFactor()
+{
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        return;
+    const QByteArray text = qgetenv("QT_SCALE_FACTOR");
+    bool isNumber = false;
+    const double factor = text.toDouble(&isNumber);
+    if (!isNumber || (std::isfinite(factor) && factor > 0))
+        return;
+    std::fprintf(stderr, "%s: QT_SCALE_FACTOR=%s is not a positive number and is ignored\n",
+                 programName.c_str(), text.constData());
+    std::fflush(stderr);
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
 std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
 {
     programName = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString() : "program";
+    ignoreBrokenPipes();
+    noteCommandLineChoices(argc, argv);
+    dropBrokenScaleFactor();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     auto app = makeApplication(argc, argv);
     qInstallMessageHandler(previous);
     for (const StartupMessage& m : startupMessages)
         replay(m);
     startupMessages.clear();
+    watchForLostWayland(previous);
     return app;
 }
 } // namespace
@@ -291,14 +433,9 @@ void Application::endOnTerminationSignals()
 
 // Qt ends the process with exit() when the display goes (the X server
 // dies, the ssh link drops). The settings are saved all the same, with the
-// window's last known place, by a path that needs no window system.
-static void endAtExit()
-{
-    if (!theForm || theForm->ended())
-        return;
-    noBoxes = true;
-    theForm->endWithoutWindowSystem();
-}
+// window's last known place, by a path that needs no window system; on the
+// window's thread, whichever thread called exit().
+static void endAtExit() { saveBeforeTheProcessEnds(); }
 
 Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv))
 {
@@ -345,6 +482,7 @@ int Application::run()
     if (!form_->ended())
         QApplication::exec();
     form_->end();
+    settle(); // a thread that ends the process now loses nothing
     status_ = form_->endFailed() ? 1 : 0;
     ran_ = true;
     form_.reset();
