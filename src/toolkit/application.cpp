@@ -356,7 +356,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv)
 
 // Qt takes QT_SCALE_FACTOR as it is when it is a number: 0 or below gives a
 // window of no size or of 65376 pixels. Such a factor is dropped, as Qt
-// drops one that is not a number.
+// drops one that is not a number, and either is said.
 void dropBrokenScaleFactor()
 {
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
@@ -364,7 +364,7 @@ void dropBrokenScaleFactor()
     const QByteArray text = qgetenv("QT_SCALE_FACTOR");
     bool isNumber = false;
     const double factor = text.toDouble(&isNumber);
-    if (!isNumber || (std::isfinite(factor) && factor > 0))
+    if (isNumber && std::isfinite(factor) && factor > 0)
         return;
     std::fprintf(stderr, "%s: QT_SCALE_FACTOR=%s is not a positive number and is ignored\n",
                  programName.c_str(), text.constData());

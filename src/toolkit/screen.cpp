@@ -34,7 +34,11 @@ void setScreenRoom(int left, int top, int width, int height, double pixelRatio)
 
 void clearScreenRoom() { monitors.clear(); }
 
-bool platformPlacesWindows() { return !QGuiApplication::platformName().startsWith("wayland"); }
+// Set for a platform with no screen that anybody looks at (offscreen,
+// minimal): a window there is nowhere, so it keeps the place it was given.
+static bool noScreen = false;
+
+bool platformPlacesWindows() { return !noScreen && !QGuiApplication::platformName().startsWith("wayland"); }
 
 static Monitor roomOf(const QScreen* screen)
 {
@@ -46,8 +50,10 @@ void fitWindowsToScreen()
 {
     const bool playersScale = !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ||
                               !qEnvironmentVariableIsEmpty("QT_SCREEN_SCALE_FACTORS");
+    const QString platform = QGuiApplication::platformName();
+    noScreen = platform == "offscreen" || platform == "minimal";
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    if (!primary || noScreen)
         return;
     std::vector<Monitor> rooms{roomOf(primary)};
     if (platformPlacesWindows()) {

@@ -31,7 +31,9 @@ void clearScreenRoom();
 void fitWindowsToScreen();
 
 // Whether the program can place its windows and read back where they are;
-// Wayland lets it do neither.
+// Wayland lets it do neither, and on a platform with no screen that anybody
+// looks at (offscreen, minimal, once fitWindowsToScreen has seen it) there
+// is nowhere to place them.
 bool platformPlacesWindows();
 
 // The scale that fits a window of this outer size into the primary room:
