@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -418,7 +419,7 @@ void Application::endOnTerminationSignals()
         }
         noBoxes = true;
         closeBoxes(); // an end already under way goes on past its box
-        if (form_)
+        if (form_ && !refused_)
             form_->end();
         else
             QCoreApplication::exit(0);
@@ -467,15 +468,65 @@ void Application::setTitle(const std::string& text)
     QApplication::setApplicationDisplayName(toQString(text));
 }
 
+// The game's colours need thousands of colours at least: at 15 and 16 bits
+// a pixel they show true enough, while at 8 Qt cannot paint at all and
+// every window would stay black.
+constexpr int leastColourDepth = 15;
+
+// Why the display cannot show the program's window; empty when it can.
+static std::string displayTooShallow()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->depth() >= leastColourDepth)
+        return {};
+    return "The display's colour depth is too low: it has " + std::to_string(screen->depth()) +
+           " bits a pixel, and the game needs at least " + std::to_string(leastColourDepth) + ".";
+}
+
+// Qt's complaints that it cannot paint, one for each paint of the box, say
+// nothing that the box's message has not said.
+static QtMessageHandler unfilteredMessages = nullptr;
+
+static void dropPaintingComplaints(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith("QPainter::") && !text.startsWith("QWidget::paintEngine"))
+        unfilteredMessages(type, context, text);
+}
+
+static void showBoxWithoutPainting(const std::string& boxTitle, const std::string& message)
+{
+    unfilteredMessages = qInstallMessageHandler(dropPaintingComplaints);
+    showBox(boxTitle, message, nullptr);
+    qInstallMessageHandler(unfilteredMessages);
+}
+
+// A display that cannot show the window is refused before the window is
+// made: nothing has been played, so nothing is read or written. The box
+// itself may show black there; its title says it too, in the window
+// manager's frame.
 void Application::adopt(std::unique_ptr<Form> form)
 {
     form_ = std::move(form);
+    if (const std::string why = displayTooShallow(); !why.empty()) {
+        refused_ = true;
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str());
+        std::fflush(stderr);
+        if (errorReporter)
+            errorReporter(why);
+        else if (!noBoxes && !invisiblePlatform())
+            showBoxWithoutPainting("The display's colours are too few", why);
+        return;
+    }
     setMainForm(form_.get());
     form_->create();
 }
 
 int Application::run()
 {
+    if (refused_) {
+        settle();
+        return 1;
+    }
     if (!form_)
         return 0;
     form_->show();
