@@ -53,7 +53,7 @@ answer() {
     read -r -a args <<<"$arguments"
     local what="$program ${args[*]}"
     got=0
-    (cd "$work/cwd" && exec "${headless[@]}" timeout 10 "$program" "${args[@]}") >"$work/out" 2>"$work/err" || got=$?
+    (cd "$work/cwd" && exec "${headless[@]}" timeout "$(scaled 10)" "$program" "${args[@]}") >"$work/out" 2>"$work/err" || got=$?
     [ "$got" = "$status" ] || fail_with "$what: status $got, not $status"
     if [ "$out" = @help ]; then
         [ "$(head -n1 "$work/out")" = "Usage: vornels [option]..." ] || fail_with "$what: no usage on standard output"

@@ -64,7 +64,7 @@ chmod 755 "$work" # the unprivileged player must reach the run folder
 fresh_run_dir
 unwritten
 chmod 000 "$file"
-start "${as_nobody[@]}" "$game"
+start "${as_player[@]}" "$game"
 wait_for 30 "no box for the unreadable file" box_open
 said 'Cannot open the file "VORNEL.TXT"' || fail "the box's reason is not on standard error"
 kill -TERM "$game_pid"
@@ -100,7 +100,9 @@ said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is n
 rmdir "$file"
 
 # flashing: the flash_window program's flash of three seconds has begun;
-# its handler is busy until the flash is over.
+# its handler is busy until the flash is over. Time is what the next rows
+# test: the flash is calibrated against this machine as play mode begins,
+# and lasts many times as long as the signals take to send.
 flashing() { grep -qx flashing "$work/game.log"; }
 flash_over() { grep -qx flashed "$work/game.log"; }
 

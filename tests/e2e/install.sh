@@ -110,7 +110,7 @@ xdotool windowactivate --sync "$window" key Return
 expect_end "the launcher, after the dialog"
 [ "$end_status" = 1 ] || fail "the launcher's exit status is $end_status"
 status=0
-env -u DISPLAY timeout 10 vornels 2>"$work/nodisplay.log" || status=$?
+env -u DISPLAY timeout "$(scaled 10)" vornels 2>"$work/nodisplay.log" || status=$?
 [ "$status" = 1 ] || fail "without a display the exit status is $status"
 grep -qF "$message" "$work/nodisplay.log" || fail "no message on standard error without a display"
 
@@ -120,7 +120,7 @@ grep -qF "$message" "$work/nodisplay.log" || fail "no message on standard error 
 refused() {
     local message=$1 status=0
     shift
-    env -u DISPLAY timeout 10 "$@" vornels >"$work/refused.log" 2>&1 || status=$?
+    env -u DISPLAY timeout "$(scaled 10)" "$@" vornels >"$work/refused.log" 2>&1 || status=$?
     [ "$status" = 1 ] || fail "exit status $status, not 1: $(cat "$work/refused.log")"
     grep -qF "$message" "$work/refused.log" || fail "not said: $message; said: $(cat "$work/refused.log")"
 }
@@ -134,6 +134,7 @@ refused "the folder $prefix/share/vornels for the best scores is the installed g
 step "a folder the player cannot write is refused"
 chmod 755 "$work"
 mkdir -p "$work/shared/vornels"
+chmod 555 "$work/shared/vornels"
 export XDG_DATA_HOME=$work/shared
-refused "cannot write in the folder $XDG_DATA_HOME/vornels for the best scores: Permission denied" "${as_nobody[@]}"
+refused "cannot write in the folder $XDG_DATA_HOME/vornels for the best scores: Permission denied" "${as_player[@]}"
 echo "PASS"

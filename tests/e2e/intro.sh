@@ -34,11 +34,28 @@ intro_shows() {
     awk -v m="$dark" 'BEGIN { exit !(m < 0.97) }' || { echo "no tiles in the intro (mean brightness $dark)"; return 1; }
 }
 tiles() { region "$1" 0 200 526 700; }
+# caught_intro shot: waits until the window shows the intro or the play
+# screen, shot into SHOT; succeeds when that is the intro. The intro lasts
+# about a second: on a busy machine a shot may come after it, and the rows
+# that need it try again, as often as the waits are scaled (3 times on an
+# idle machine).
+caught_intro() {
+    intro_or_play() { intro_shows "$1" || [ "$(pixel "$1" 2 2)" = 192,192,192 ]; }
+    wait_for 20 "neither the intro nor the play screen showed" now "$1" intro_or_play
+    intro_shows "$1" >/dev/null
+}
+tries=$(scaled 1)
 
 step "tiles on white during the intro, and no trace of them in play"
-fresh_run_dir
-launch
-wait_for 20 "the intro did not show" now intro intro_shows
+for try in $(seq "$tries"); do
+    fresh_run_dir
+    launch
+    caught_intro intro && break
+    echo "   the intro was over before the first shot (try $try)"
+    kill -TERM "$game_pid"
+    expect_end "after SIGTERM in play"
+done
+intro_shows intro >/dev/null || fail "the intro was over before the first shot in $tries tries"
 wait_for_play
 shoot play
 for point in "410 385" "20 400" "505 470" "300 880"; do
@@ -50,25 +67,24 @@ expect_end "after Esc in play"
 
 step "re-mapping the window during the intro starts it over"
 # Whether the window system's repaint of the mapped window came during the
-# intro; on a busy machine the intro may be over first, and then the step
-# is run again.
-repainted_in_intro() { [ "$(grep -c '^paint: intro' "$work/game.log")" -ge 2 ]; }
-for try in 1 2 3; do
+# intro: a paint in the intro among the lines the program wrote after the
+# window was unmapped (the start's own paints come before).
+repainted_in_intro() { tail -n +$((unmapped_at + 1)) "$work/game.log" | grep -q '^paint: intro'; }
+for try in $(seq "$tries"); do
     fresh_run_dir
     launch "$measure"
-    wait_for 20 "the intro did not show" now first_frame intro_shows
-    first=$(tiles first_frame)
-    # Once the tiles have moved, the intro has run for a while: a restart
-    # sets it back.
-    moved() { intro_shows "$1" && [ "$(tiles "$1")" != "$first" ]; }
-    wait_for 20 "the intro's tiles did not move" now moving moved
+    # Once the intro has ticked, a restart sets it back, which the
+    # measuring program counts; the window re-mapped at once, before the
+    # intro of about a second is over (no screenshot is as quick).
+    wait_for 20 "the intro did not tick" grep -qx ticking "$work/game.log"
     xdotool windowunmap --sync "$window"
+    unmapped_at=$(wc -l <"$work/game.log")
     xdotool windowmap --sync "$window"
     measured
     repainted_in_intro && break
     echo "   the intro was over before the window was mapped again (try $try)"
 done
-repainted_in_intro || fail "the window was not mapped again during the intro in three tries"
+repainted_in_intro || fail "the window was not mapped again during the intro in $tries tries"
 grep -qE 'restarts [1-9]' "$work/game.log" || fail "the intro did not start over after the window was mapped again"
 
 step "figures after a normal start"

@@ -30,8 +30,31 @@
 # `QUERY NAME ARGS` with VALUE (`wait_for 20 "no trio" differs playing
 # "$empty" well`); `now NAME QUERY [ARGS]` shoots and takes QUERY's status.
 # A fixed sleep is only for a test of time itself, with a comment saying so.
+#
+# A wait is a timeout for its condition, so that only a hang reaches it:
+# each one is scaled by `wait_scale`, taken once as the script starts from
+# how loaded the processors it may use are (nproc honours taskset and
+# cpusets): 3 when they are idle, up to 12 when the load average is several
+# times their number. E2E_WAIT_SCALE=N sets it. `scaled SECONDS` gives a
+# timeout of a command so scaled.
+#
+# Root: a part of a script that needs it (another user, a device node, a
+# file of someone else's) begins with `needs_root REASON`; run as anyone
+# else it ends there, skipped (exit 77, which ctest counts as a skip).
+# `"${as_player[@]}" COMMAND...` runs a command as a player whom file
+# permissions stop: as root, the unprivileged nobody; otherwise the user
+# running it.
 
 probe=${E2E_PROBE:?"set E2E_PROBE to the probe program (ctest does)"}
+wait_scale=${E2E_WAIT_SCALE:-$(awk -v n="$(nproc)" '{ s = 3 + 3 * $1 / n; print (s > 12 ? 12 : s) }' /proc/loadavg)}
+# scaled SECONDS: the timeout scaled, in seconds (a whole number).
+scaled() { awk -v s="$1" -v f="$wait_scale" 'BEGIN { t = s * f; printf "%d", (t == int(t) ? t : int(t) + 1) }'; }
+
+needs_root() {
+    [ "$(id -u)" = 0 ] && return
+    echo "SKIP: needs root: $*"
+    exit 77
+}
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0 waited=""
 
@@ -49,12 +72,14 @@ stop() {
 cleanup() {
     stop "$game_pid" "$wm_pid" "$xvfb_pid"
     [ -n "${KEEP_SHOTS:-}" ] && { cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null || true; }
+    chmod -R u+w "$work" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    echo "  (the waits scaled by $wait_scale)" >&2
     [ -s "$work/game.log" ] && sed "s/^/  game: /" "$work/game.log" >&2
     # A display that refused or went away says why in its own log.
     [ -s "$work/xvfb.log" ] && tail -n 8 "$work/xvfb.log" | sed "s/^/  Xvfb: /" >&2
@@ -69,7 +94,8 @@ step() {
 }
 
 wait_for() {
-    local seconds=$1 what=$2
+    local seconds what=$2
+    seconds=$(scaled "$1")
     shift 2
     local deadline=$(($(now_us) + seconds * 1000000))
     until "$@" >"$work/waited" 2>&1; do
@@ -124,7 +150,9 @@ start_window_manager() {
 }
 
 # fresh_run_dir: the pictures and the supplied settings file in $work/run.
+# (A row may have taken the write permission away.)
 fresh_run_dir() {
+    chmod -R u+w "$work/run" 2>/dev/null || true
     rm -rf "$work/run" && mkdir "$work/run"
     cp "$assets/stro0.bmp" "$assets/stro1.bmp" "$assets/VORNEL.TXT" "$work/run/"
 }
@@ -202,9 +230,12 @@ said() { grep -qF -- "$1" "$work/game.log"; }
 # crlf LINE...: the lines as the settings file has them.
 crlf() { printf '%s\r\n' "$@"; }
 
-# The unprivileged user nobody, for a command: the tests run as root, whom
-# file permissions do not stop.
+# The unprivileged user nobody, for a command, when the tests run as root,
+# whom file permissions do not stop; as_player when the row needs only
+# someone they stop.
 as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+as_player=()
+[ "$(id -u)" != 0 ] || as_player=("${as_nobody[@]}")
 
 # gone: whether the program has ended.
 gone() { ! kill -0 "$game_pid" 2>/dev/null; }
@@ -218,7 +249,8 @@ expect_end() {
     game_pid=""
 }
 
-shoot() { timeout 20 "$probe" shoot "$work/$1.png"; }
+shoot_timeout=$(scaled 20)
+shoot() { timeout "$shoot_timeout" "$probe" shoot "$work/$1.png"; }
 
 # The probe's questions about shot $1, at client-area coordinates $2 $3.
 ask() {

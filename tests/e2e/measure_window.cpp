@@ -5,7 +5,7 @@
 // flash of a removed run lasts. With --ready SECONDS it first stays that
 // long in the Ready state (play mode, no game started) and prints the
 // processor time and the wake-ups it took there. Prints the figures and ends,
-// and a line for each repaint.
+// and a line for each repaint, and "ticking" once the intro has ticked.
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +83,11 @@ int main(int argc, char** argv)
             firstTick = start;
         lastTickStart = start;
         tick(sender);
+        if (ticks == 1 && !playMode) {
+            // From here on, a repaint that restarts the intro is counted.
+            std::puts("ticking");
+            std::fflush(stdout);
+        }
         lastTick = introTick;
         if (playMode && !switched) {
             switched = true;
