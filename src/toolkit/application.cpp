@@ -442,7 +442,10 @@ Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, 
 {
     setUpToolkit();
     endOnTerminationSignals();
-    fitWindowsToScreen();
+    if (invisiblePlatform())
+        placeWindowsNowhere();
+    else
+        fitWindowsToScreen();
     std::atexit(endAtExit);
 }
 

@@ -34,9 +34,16 @@ void setScreenRoom(int left, int top, int width, int height, double pixelRatio)
 
 void clearScreenRoom() { monitors.clear(); }
 
-// Set for a platform with no screen that anybody looks at (offscreen,
-// minimal): a window there is nowhere, so it keeps the place it was given.
+// A window on no screen that anybody looks at is nowhere: it keeps the
+// place it was given.
 static bool noScreen = false;
+
+void placeWindowsNowhere(bool nowhere)
+{
+    noScreen = nowhere;
+    if (nowhere)
+        monitors.clear();
+}
 
 bool platformPlacesWindows() { return !noScreen && !QGuiApplication::platformName().startsWith("wayland"); }
 
@@ -50,10 +57,8 @@ void fitWindowsToScreen()
 {
     const bool playersScale = !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ||
                               !qEnvironmentVariableIsEmpty("QT_SCREEN_SCALE_FACTORS");
-    const QString platform = QGuiApplication::platformName();
-    noScreen = platform == "offscreen" || platform == "minimal";
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary || noScreen)
+    if (!primary)
         return;
     std::vector<Monitor> rooms{roomOf(primary)};
     if (platformPlacesWindows()) {

@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -501,6 +502,24 @@ class ToolkitTest : public QObject {
         clearScreenRoom();
         if (!saved.isNull())
             qputenv("QT_SCALE_FACTOR", saved);
+    }
+
+    // On no screen that anybody looks at, a window keeps the place it was
+    // given, however far off, before it shows and after: there is no place
+    // to put it, and none to read back.
+    void windowOnNoScreenKeepsItsPlace()
+    {
+        ScreenRoom room(800, 600);
+        placeWindowsNowhere();
+        const auto undo = qScopeGuard([] { placeWindowsNowhere(false); });
+        Form form;
+        form.setBounds(713, 51, 526, 900);
+        form.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(713, 51));
+        form.setLeft(-99999999);
+        form.setTop(99999999);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(-99999999, 99999999));
     }
 
     // TextOut fills the whole cell of its text with the brush.
