@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/bitmap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,16 @@ static QByteArray readPicture(const std::string& fileName)
         ::close(fd);
         throw refuse(file.errorString().toStdString());
     }
-    const QByteArray bytes = file.read(pictureLimit + 1); // a file that grows meanwhile stops here
+    // As much as the file holds, not a buffer of the limit's size for every
+    // picture; a file that grows meanwhile stops past the limit.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(status.st_size) + 1);
+    while (bytes.size() <= pictureLimit) {
+        const QByteArray part = file.read(std::min<qint64>(pictureLimit + 1 - bytes.size(), 1 << 16));
+        if (part.isEmpty())
+            break;
+        bytes += part;
+    }
     if (file.error() != QFileDevice::NoError)
         throw refuse(file.errorString().toStdString());
     return bytes;
