@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/textfile.h"
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
+#include <QByteArray>
 #include <QFileInfo>
 
-constexpr qint64 readLimit = 64 * 1024;
+constexpr qsizetype readLimit = 64 * 1024;
 constexpr qsizetype lineLimit = 4 * 1024;
 
 // The process's file-creation mask, which reading sets for a moment.
@@ -22,18 +27,158 @@ static mode_t currentUmask()
     return mask;
 }
 
-static QString qName(const std::string& name) { return QString::fromStdString(name); }
+bool fileExists(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
 
-bool fileExists(const std::string& name) { return QFileInfo(qName(name)).isFile(); }
+namespace {
+
+// A file descriptor that closes itself.
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes it now, for the error of the close itself; 0 or -1 with errno.
+    int close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd);
+    }
+
+  private:
+    int fd_;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why a link may not be followed, or nothing when it may. As the kernel's
+// protected-symlinks rule has it: the running user's own link is followed,
+// and another's only to a file of that same user, never in a folder that
+// anyone may write (such as /tmp) unless the link is its owner's. So a link
+// planted by someone else cannot aim a save or a read at a file that is not
+// the planter's own.
+std::string distrust(const struct stat& link, const struct stat& target, const struct stat& folder)
+{
+    if (link.st_uid == ::geteuid())
+        return {};
+    const bool sticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (sticky && link.st_uid != folder.st_uid)
+        return "it is another user's link in a folder that anyone may write; it is left as it is";
+    if (link.st_uid != target.st_uid)
+        return "it is another user's link to a file that is not theirs; it is left as it is";
+    return {};
+}
+
+// The regular file that a name stands for, looked at once: the name itself
+// or, for a link that may be followed, the file it leads to.
+struct Found {
+    std::string path; // the name, or the file the link leads to
+    struct stat st = {};
+    bool exists = false;
+};
+
+// Throws FileError with `refused` and the reason when the name is no
+// regular file that may be used. The link is looked at through its own
+// inode, so that its owner and where it leads belong together even if it
+// is swapped meanwhile; whoever then opens `path` checks that it is still
+// the file that was looked at.
+Found find(const std::string& name, const std::string& refused, const char* dangling)
+{
+    const auto refuse = [&refused](const std::string& why) { throw FileError(refused + why); };
+    Found found{name, {}, false};
+    const Fd link(::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (link.get() < 0) {
+        if (errno != ENOENT)
+            refuse(std::strerror(errno));
+        return found;
+    }
+    struct stat linkSt = {};
+    if (::fstat(link.get(), &linkSt) != 0)
+        refuse(std::strerror(errno));
+    found.exists = true;
+    if (!S_ISLNK(linkSt.st_mode)) {
+        if (!S_ISREG(linkSt.st_mode))
+            refuse("it is not a regular file");
+        found.st = linkSt;
+        return found;
+    }
+    std::array<char, PATH_MAX> text = {};
+    const ssize_t length = ::readlinkat(link.get(), "", text.data(), text.size() - 1);
+    if (length < 0)
+        refuse(std::strerror(errno));
+    const Fd folder(::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderSt = {};
+    if (folder.get() < 0 || ::fstat(folder.get(), &folderSt) != 0)
+        refuse(std::strerror(errno));
+    const Fd target(::openat(folder.get(), text.data(), O_PATH | O_CLOEXEC));
+    if (target.get() < 0)
+        refuse(errno == ENOENT ? dangling : std::strerror(errno));
+    if (::fstat(target.get(), &found.st) != 0)
+        refuse(std::strerror(errno));
+    if (!S_ISREG(found.st.st_mode))
+        refuse("it is a link to something that is not a file");
+    if (const std::string why = distrust(linkSt, found.st, folderSt); !why.empty())
+        refuse(why);
+    char* resolved = ::realpath(name.c_str(), nullptr);
+    if (!resolved)
+        refuse(dangling);
+    found.path = resolved;
+    std::free(resolved);
+    return found;
+}
+
+constexpr const char* changed = "it was swapped for another file while it was being used";
+
+} // namespace
 
 std::vector<std::string> readLines(const std::string& name, int count)
 {
-    QFile file(qName(name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError("Cannot open the file \"" + name + "\": " + file.errorString().toStdString());
-    const QByteArray bytes = file.read(readLimit);
-    if (file.error() != QFileDevice::NoError)
-        throw FileError("Cannot read the file \"" + name + "\": " + file.errorString().toStdString());
+    const std::string refused = "Cannot open the file \"" + name + "\": ";
+    const Found found = find(name, refused, "it is a link to nothing");
+    if (!found.exists)
+        throw FileError(refused + std::strerror(ENOENT));
+    // Never blocks, and never makes a terminal the program's: only a regular
+    // file comes this far, but it may be swapped for anything meanwhile.
+    const Fd fd(::open(found.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw FileError(refused + std::strerror(errno));
+    struct stat now = {};
+    if (::fstat(fd.get(), &now) != 0 || !sameFile(now, found.st))
+        throw FileError(refused + changed);
+    QByteArray bytes(readLimit, Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < readLimit) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + have, size_t(readLimit - have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw FileError("Cannot read the file \"" + name + "\": " + std::strerror(errno));
+        if (got == 0)
+            break;
+        have += got;
+    }
+    bytes.truncate(have);
     std::vector<std::string> lines;
     qsizetype start = 0;
     while (int(lines.size()) < count) {
@@ -83,50 +228,73 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// The file that the name stands for: itself, or where its link leads. Only
-// a regular file (or none yet) may be written; a device or a folder under
-// the name is left alone.
-std::string target(const std::string& name, struct stat& old, bool& exists)
+// A file-size limit (ulimit -f, a quota) would kill the process with
+// SIGXFSZ in the middle of the save; ignored while it writes, the write
+// fails with EFBIG instead, as on a full disk.
+class FileSizeSignalIgnored {
+  public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &previous_);
+    }
+    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+  private:
+    struct sigaction previous_ = {};
+};
+
+constexpr char temporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t temporarySuffix = 6;
+
+// The name of a save's new file beside `base`: ".base.XXXXXX".
+std::string temporaryPrefix(const std::string& base) { return "." + base + "."; }
+
+// A new file of the process's own in the folder, never a link's target:
+// ".base.XXXXXX" with six random letters or digits, made exclusively.
+int makeTemporary(int folder, const std::string& base, std::string& made)
 {
-    struct stat link = {};
-    if (::lstat(name.c_str(), &link) != 0) {
-        if (errno != ENOENT)
-            cannotWrite(name, errno);
-        exists = false;
-        return name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::array<unsigned char, temporarySuffix> random = {};
+        if (::getrandom(random.data(), random.size(), 0) != ssize_t(random.size()))
+            for (unsigned char& r : random)
+                r = static_cast<unsigned char>(std::rand());
+        made = temporaryPrefix(base);
+        for (unsigned char r : random)
+            made += temporaryLetters[r % (sizeof temporaryLetters - 1)];
+        const int fd =
+            ::openat(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    std::string path = name;
-    if (S_ISLNK(link.st_mode)) {
-        char* resolved = ::realpath(name.c_str(), nullptr);
-        if (!resolved)
-            cannotWrite(name, "it is a link to nothing that can be written");
-        path = resolved;
-        std::free(resolved);
-    }
-    if (::stat(path.c_str(), &old) != 0)
-        cannotWrite(name, errno);
-    if (!S_ISREG(old.st_mode))
-        cannotWrite(name, S_ISLNK(link.st_mode) ? "it is a link to something that is not a file"
-                                                : "it is not a regular file");
-    exists = true;
-    return path;
+    errno = EEXIST;
+    return -1;
 }
 
 // Where no new file can be made beside the old one (a shared folder that
 // only lets its files be written), the old file is rewritten in place.
-void writeInPlace(const std::string& name, const std::string& path, const QByteArray& bytes)
+void writeInPlace(const std::string& name, int folder, const std::string& base, const struct stat& old,
+                  const QByteArray& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    Fd fd(::openat(folder, base.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
         cannotWrite(name, errno);
     struct stat now = {};
-    bool written = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
-    if (!written)
-        errno = EINVAL; // swapped for something else since it was looked at
+    if (::fstat(fd.get(), &now) != 0 || !sameFile(now, old))
+        cannotWrite(name, changed);
+    // A file of several names may be another's under one of them, linked
+    // here by whoever shares the folder: only a rename leaves it alone.
+    if (now.st_nlink > 1)
+        cannotWrite(name, "it has other names (hard links), and the folder takes no new file");
     // Truncated after the write, not before, so that a failure keeps what it can.
-    written = written && writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0 && ::fsync(fd) == 0;
+    bool written =
+        writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
     const int error = errno;
-    if (::close(fd) != 0 && written)
+    if (fd.close() != 0 && written)
         cannotWrite(name, errno);
     if (!written)
         cannotWrite(name, error);
@@ -140,47 +308,88 @@ void writeLines(const std::string& name, const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         bytes += QByteArray::fromStdString(line) + "\r\n";
 
+    const Found found =
+        find(name, "Cannot write the file \"" + name + "\": ", "it is a link to nothing that can be written");
+    const std::string base = baseOf(found.path);
+    // Everything from here on is done inside the file's folder as opened
+    // now, and that folder must still hold the file that was looked at: a
+    // folder on the way swapped for a link leads nowhere else.
+    const Fd folder(::open(folderOf(found.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        cannotWrite(name, errno);
     struct stat old = {};
-    bool exists = false;
-    const std::string path = target(name, old, exists);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string temporary = folder + "/." + path.substr(slash + 1) + ".XXXXXX";
+    const bool exists = ::fstatat(folder.get(), base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists != found.exists || (exists && !sameFile(old, found.st)))
+        cannotWrite(name, changed);
 
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
+    const FileSizeSignalIgnored noSignal;
+    std::string temporary;
+    Fd fd(makeTemporary(folder.get(), base, temporary));
+    if (fd.get() < 0) {
         const int error = errno;
         if (exists && (error == EACCES || error == EPERM))
-            return writeInPlace(name, path, bytes);
+            return writeInPlace(name, folder.get(), base, old, bytes);
         cannotWrite(name, error);
     }
     // The new file takes the old one's mode, and its owner and group where
     // the process may set them (as root it may): a save by root in a
     // player's folder leaves the file the player's.
     const mode_t mode = exists ? old.st_mode & 07777 : 0666 & ~currentUmask();
-    bool written = ::fchmod(fd, mode) == 0;
+    bool written = ::fchmod(fd.get(), mode) == 0;
     if (written && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
         // A player may not give a file away: the new one is theirs.
     }
-    written = written && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    written = written && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     int error = errno;
-    if (::close(fd) != 0 && written) {
+    if (fd.close() != 0 && written) {
         written = false;
         error = errno;
     }
     // The rename makes the new file whole in the old one's place at once.
-    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (written && ::renameat(folder.get(), temporary.c_str(), folder.get(), base.c_str()) != 0) {
         written = false;
         error = errno;
     }
     if (!written) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
         cannotWrite(name, error);
     }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir); // the rename itself reaches the disk
-        ::close(dir);
+    ::fsync(folder.get()); // the rename itself reaches the disk
+}
+
+void failWritesAtSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+
+int removeLeftovers(const std::string& name)
+{
+    const std::string prefix = temporaryPrefix(baseOf(name));
+    const int folder = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return 0;
     }
+    // A save's new file takes the old file's owner; one interrupted before
+    // that is still the process's.
+    struct stat file = {};
+    const bool fileThere = ::fstatat(folder, baseOf(name).c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + temporarySuffix ||
+            entryName.compare(0, prefix.size(), prefix) != 0 ||
+            entryName.find_first_not_of(temporaryLetters, prefix.size()) != std::string::npos)
+            continue;
+        struct stat st = {};
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_uid != ::geteuid() && !(fileThere && st.st_uid == file.st_uid))
+            continue;
+        if (::unlinkat(folder, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }

@@ -2,13 +2,16 @@
 #include "toolkit/x11.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -191,4 +194,99 @@ void forgetWindow(QWidget* widget)
         return;
     watch()->watched.erase(window);
     beyond.erase(window); // its children go with it
+}
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+// The property's value as bytes; empty when it is not set.
+std::string property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 4096), nullptr);
+    std::string value;
+    if (reply && reply->type != XCB_ATOM_NONE)
+        value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return value;
+}
+
+std::vector<uint32_t> words(const std::string& bytes)
+{
+    std::vector<uint32_t> values(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+} // namespace
+
+bool bringForward(const std::function<bool(long pid)>& ofProcess)
+{
+    xcb_connection_t* c = qApp ? connection() : nullptr;
+    if (!c)
+        return false;
+    const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST"), pidAtom = atom(c, "_NET_WM_PID"),
+                     active = atom(c, "_NET_ACTIVE_WINDOW");
+    char host[HOST_NAME_MAX + 1] = {};
+    ::gethostname(host, sizeof host - 1);
+    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem; xcb_screen_next(&roots)) {
+        const xcb_window_t root = roots.data->root;
+        // The window manager's list of its windows, or without one the
+        // windows on the screen.
+        std::vector<uint32_t> windows = words(property(c, root, clientList, XCB_ATOM_WINDOW));
+        const bool managed = !windows.empty();
+        if (!managed) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+            if (tree)
+                windows.assign(xcb_query_tree_children(tree),
+                               xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+        for (const xcb_window_t window : windows) {
+            const std::vector<uint32_t> pid = words(property(c, window, pidAtom, XCB_ATOM_CARDINAL));
+            if (pid.empty() || !ofProcess(long(pid[0])))
+                continue;
+            // A process number names a process of this machine only; a box is
+            // not the main window.
+            const std::string machine =
+                property(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING).c_str();
+            if ((!machine.empty() && machine != host) ||
+                !property(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).empty())
+                continue;
+            if (managed) {
+                xcb_client_message_event_t event = {};
+                event.response_type = XCB_CLIENT_MESSAGE;
+                event.format = 32;
+                event.window = window;
+                event.type = active;
+                event.data.data32[0] = 2; // asked for by the user, as by a taskbar
+                event.data.data32[1] = XCB_CURRENT_TIME;
+                xcb_send_event(c, 0, root,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                               reinterpret_cast<const char*>(&event));
+            } else {
+                xcb_get_window_attributes_reply_t* attributes =
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+                const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(attributes);
+                if (!viewable)
+                    continue;
+                const uint32_t above = XCB_STACK_MODE_ABOVE;
+                xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+                xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+            }
+            xcb_flush(c);
+            return true;
+        }
+    }
+    return false;
 }

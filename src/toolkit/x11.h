@@ -30,3 +30,9 @@ void forgetWindow(QWidget* widget);
 // huge by the user stays as cheap as a normal one. False where it cannot
 // (off X11, or before the native window is made).
 bool coverBeyond(QWidget* widget, const QSize& covered, TColor color);
+
+// Brings forward the main window of another process of this machine for
+// which `ofProcess(pid)` holds: asks the window manager to activate it
+// (_NET_ACTIVE_WINDOW, as a taskbar does), or without one raises it and
+// gives it the keyboard. False when no such window is found, and off X11.
+bool bringForward(const std::function<bool(long pid)>& ofProcess);

@@ -4,7 +4,10 @@
 # is a pipe, an endless device or a folder is refused with its box, and
 # the window opens all the same; and the save fits the folder it lands in:
 # a shared folder that takes no new file, a run as root in a player's
-# folder, and a link to a device node swapped in during the run. In two
+# folder, a link to a device node swapped in during the run, and a
+# file-size limit; and a link is followed only as the kernel's
+# protected-symlinks rule trusts it, so that a link planted by another user
+# can neither feed the table nor aim the save at a file not the planter's. In two
 # parts: "any-user", and "root" for the rows that only root can set up
 # (skipped for anyone else).
 # Usage: files.sh <vornels binary> <assets folder> <part>
@@ -14,7 +17,7 @@ game=$(realpath "$1") assets=$(realpath "$2") part=$3
 . "$(dirname "$0")/lib.sh"
 case "$part" in
 any-user) ;;
-root) needs_root "the run folder of another user, a device node of our own" ;;
+root) needs_root "the run folder of another user, a device node of our own, links of another user" ;;
 *) fail "no part '$part'" ;;
 esac
 start_display
@@ -65,6 +68,38 @@ part_any_user() {
     said "Cannot" && fail "an error in the shared folder"
     expect_new_file "the shared folder's file"
     [ "$(owner "$file")" = "$was" ] || fail "the shared file is now $(owner "$file"), not $was"
+
+    step "the same folder, its VORNEL.TXT a hard link of a file elsewhere: refused, neither name written"
+    fresh_run_dir
+    unwritten
+    chmod 666 "$file"
+    ln "$file" "$work/other-name"
+    cp "$file" "$work/before.txt"
+    chmod 555 "$work/run"
+    launch "${as_player[@]}" "$game"
+    wait_for_play
+    end
+    [ "$end_status" -ne 0 ] || fail "exit status 0 after a refused save"
+    said "it has other names (hard links)" || fail "the refusal's reason is not on standard error"
+    cmp -s "$work/other-name" "$work/before.txt" || fail "the file's other name was written"
+    rm "$work/other-name"
+
+    step "a file-size limit: the save fails with its box and reason, the old file whole, no new file left"
+    fresh_run_dir
+    unwritten
+    cp "$file" "$work/before.txt"
+    # Its output through a pipe: the limit holds for every file the program writes, a log as well.
+    launch bash -c 'exec prlimit --fsize=0 "$0" > >(cat) 2>&1' "$game"
+    wait_for_play
+    xdotool key Escape # START holds the focus: the program ends
+    wait_for 30 "no box for the failed save" box_open
+    kill -TERM "$game_pid"
+    expect_end "under a file-size limit"
+    [ "$end_status" -ne 0 ] && [ "$end_status" -lt 128 ] || fail "exit status $end_status under a file-size limit"
+    said 'Cannot write the file "VORNEL.TXT": File too large' ||
+        fail "the failed save's reason is not on standard error"
+    cmp -s "$file" "$work/before.txt" || fail "the old file changed"
+    [ -z "$(find "$work/run" -name '.VORNEL.TXT.*')" ] || fail "a new file was left: $(ls -A "$work/run")"
 }
 
 # The rows that need root.
@@ -93,6 +128,51 @@ part_root() {
     said 'link to something that is not a file' || fail "the refusal's reason is not on standard error"
     [ -c "$work/node" ] || fail "the device node was replaced"
     [ -L "$file" ] || fail "the link was replaced"
+
+    # Links as a table: what the row is, who runs the game, the run folder's
+    # mode and owner, the owners of the link and of the file it names, and
+    # whether it is followed. A refused link is the read's box, and the file
+    # behind it keeps its bytes and mode; either way the link stays.
+    while IFS='|' read -r what runner mode folder_owner link_owner target_owner followed; do
+        step "$what: $followed"
+        fresh_run_dir
+        rm "$file"
+        # The file in a folder of its owner's, who may save there.
+        target=$work/elsewhere/target
+        rm -rf "$work/elsewhere" && mkdir "$work/elsewhere"
+        printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$target"
+        cp "$target" "$work/target.before"
+        chmod 640 "$target"
+        chown "$target_owner:$target_owner" "$target" "$work/elsewhere"
+        ln -s "$target" "$file"
+        chown -h "$link_owner:$link_owner" "$file"
+        chown "$folder_owner:$folder_owner" "$work/run"
+        chmod "$mode" "$work/run"
+        if [ "$runner" = nobody ]; then launch "${as_nobody[@]}" "$game"; else launch; fi
+        if [ "$followed" = followed ]; then
+            wait_for_play
+            end
+            [ "$end_status" = 0 ] || fail "$what: exit status $end_status"
+            crlf 300 200 9 8 7 6 5 "" 1 "" | cmp -s - "$target" || fail "$what: the file behind it was not saved"
+        else
+            wait_for 30 "$what: no box for the refused link" box_open
+            said "Cannot open the file \"VORNEL.TXT\": it is another user's link" ||
+                fail "$what: the refusal's reason is not on standard error"
+            end
+            [ "$end_status" = 0 ] || fail "$what: exit status $end_status"
+            cmp -s "$target" "$work/target.before" || fail "$what: the file behind the link changed"
+        fi
+        [ -L "$file" ] || fail "$what: the link was replaced"
+        [ "$(owner "$target")" = "$target_owner:$target_owner 640" ] ||
+            fail "$what: the file behind the link is now $(owner "$target")"
+        [ -z "$(find "$work" -name '.target.*' -o -name '.VORNEL.TXT.*')" ] || fail "$what: a new file was left"
+    done <<'ROWS'
+another user's link to root's file, run as root|root|755|0|65534|0|refused
+the player's own link to their own file|nobody|755|65534|65534|65534|followed
+another user's link to their own file, run as root|root|755|0|65534|65534|followed
+another user's link to their own file in a folder that anyone may write, run as root|root|1777|0|65534|65534|refused
+the player's own link in a folder that anyone may write|nobody|1777|0|65534|65534|followed
+ROWS
 }
 
 case "$part" in

@@ -4,11 +4,18 @@
 # the files a desktop needs, and the command `vornels` started from the
 # PATH under Xvfb with a fresh home, which runs the game in the player's
 # own folder, keeps the player's settings file and takes newer pictures.
-# Usage: install.sh <vornels binary> <assets folder> <cmake> <build folder>
+# In two parts: "any-user", and "root" for the launcher run by root in a
+# data folder of another user's (skipped for anyone else).
+# Usage: install.sh <vornels binary> <assets folder> <cmake> <build folder> <part>
 set -euo pipefail
 
-game=$(realpath "$1") assets=$(realpath "$2") cmake=$3 build=$(realpath "$4")
+game=$(realpath "$1") assets=$(realpath "$2") cmake=$3 build=$(realpath "$4") part=$5
 . "$(dirname "$0")/lib.sh"
+case "$part" in
+any-user) ;;
+root) needs_root "a data folder of another user's" ;;
+*) fail "no part '$part'" ;;
+esac
 prefix=$work/prefix
 id=org.vornels.Vornels
 
@@ -61,6 +68,46 @@ end_with_esc() {
     xdotool windowactivate --sync "$window" key Escape
     expect_end "after Esc"
 }
+
+# The rows that need root: what the launcher makes in another user's
+# folder is that user's, and a link planted there is never written through.
+part_root() {
+    step "run as root with another user's data folder: what the launcher makes is that user's"
+    chmod 755 "$work"
+    local other=$work/other made
+    mkdir -p "$other"
+    chown 65534:65534 "$other"
+    export XDG_DATA_HOME=$other/.local/share
+    echo precious >"$work/precious"
+    launch vornels
+    wait_for_play
+    made=$(cd "$other" && find . -printf '%U:%G %p\n' | sort | paste -sd' ')
+    [ "$made" = "$(printf '65534:65534 %s\n' . ./.local ./.local/share ./.local/share/vornels \
+        ./.local/share/vornels/VORNEL.TXT ./.local/share/vornels/stro0.bmp ./.local/share/vornels/stro1.bmp |
+        sort | paste -sd' ')" ] || fail "the launcher made $made"
+    end_with_esc
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")" = 65534:65534 ] ||
+        fail "the saved file is $(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")"
+
+    step "run as root, a picture in the player's folder planted as a link: replaced, never written through"
+    rm "$XDG_DATA_HOME/vornels/stro0.bmp"
+    ln -s "$work/precious" "$XDG_DATA_HOME/vornels/stro0.bmp"
+    chown -h 65534:65534 "$XDG_DATA_HOME/vornels/stro0.bmp"
+    launch vornels
+    wait_for_play
+    [ "$(cat "$work/precious")" = precious ] || fail "the file behind the planted link was written"
+    [ ! -L "$XDG_DATA_HOME/vornels/stro0.bmp" ] || fail "the planted link is still there"
+    cmp -s "$XDG_DATA_HOME/vornels/stro0.bmp" "$prefix/share/vornels/stro0.bmp" ||
+        fail "stro0.bmp is not the installed one"
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = 65534:65534 ] ||
+        fail "the new stro0.bmp is not the player's"
+    end_with_esc
+}
+if [ "$part" = root ]; then
+    part_root
+    echo "PASS"
+    exit 0
+fi
 
 step "the first start makes the player's folder"
 [ ! -e "$player" ] || fail "the player's folder is there before the first start"
