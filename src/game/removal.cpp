@@ -11,12 +11,25 @@
 #include "draw/palette.h"
 #include "game/state.h"
 
-// One pass of the busy wait; the calibration times exactly this.
-static void waitPass()
+// One pass of the busy wait; the calibration times exactly this. Out of line,
+// and with a compiler barrier that keeps each of its stores, so that a pass
+// costs the same in every loop whatever the optimiser inlines across files
+// (link-time optimisation would otherwise fold the brush's setter into each
+// loop its own way).
+[[gnu::noinline]] static void waitPass()
 {
     delayCount += 1;
     Form1->setBackgroundBrushColor(clGray);
+    asm volatile("" ::: "memory");
     Form1->setBackgroundBrushColor(clSilver);
+}
+
+// Passes until delayCount reaches the limit: the one loop of the flash, the
+// calibration and its measurement.
+static void waitUntil(double limit)
+{
+    while (delayCount < limit)
+        waitPass();
 }
 
 // The run in the bright form of its colour, put on the screen and held
@@ -30,8 +43,7 @@ static void flashRun(Canvas& canvas)
     delayCount = 0;
     if (flashDelay > 0)
         Form1->showCanvas(true); // no event is handled during the wait, so nothing else would show it
-    while (delayCount < flashDelay)
-        waitPass();
+    waitUntil(flashDelay);
 }
 
 // Drops everything above the lowest gap of column c onto it; false when the
@@ -93,8 +105,7 @@ void TForm1::hwTimerGetCounter()
     timerCounter = flashCountSource();
     calibLimit = std::trunc(double(timerCounter) / 1.6e11);
     delayCount = 0;
-    while (delayCount < calibLimit)
-        waitPass();
+    waitUntil(calibLimit);
     flashDelay = delayCount * 34;
 }
 
@@ -121,8 +132,7 @@ std::int64_t measuredFlashCount()
         const double start = threadSeconds();
         double seconds = 0;
         while (seconds < sampleSeconds) {
-            for (int i = 0; i < 10000; ++i)
-                waitPass();
+            waitUntil(delayCount + 10000);
             seconds = threadSeconds() - start;
         }
         passesPerSecond = std::max(passesPerSecond, delayCount / seconds);

@@ -76,6 +76,7 @@ class Application {
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<Form> form_;
+    bool refused_ = false; // the display cannot show the window
     bool ran_ = false;
     int status_ = 0;
 };

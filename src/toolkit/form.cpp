@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
@@ -34,15 +35,22 @@ class FormWidget : public QWidget {
     bool eventFilter(QObject*, QEvent* event) override
     {
         // The window system's repaint requests arrive at the native window;
-        // Qt would answer them from its own copy without a paint event.
+        // Qt would answer them from its own copy without a paint event. A
+        // window that comes into view is repainted whole; one in view is sent
+        // the area to repaint as a paint event (then, unless taken, as an
+        // expose with the same area).
         if (event->type() == QEvent::Expose) {
-            QT_WARNING_PUSH
-            QT_WARNING_DISABLE_DEPRECATED
-            const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
-            QT_WARNING_POP
-            if (!exposed.isEmpty() && windowHandle() && windowHandle()->isExposed()) {
+            const bool exposed = windowHandle() && windowHandle()->isExposed();
+            if (exposed && !exposed_) {
                 form_.fitOuterSize();
-                form_.invalidate(exposed);
+                form_.invalidate();
+            }
+            exposed_ = exposed;
+        } else if (event->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            if (!region.isEmpty() && exposed_) {
+                form_.fitOuterSize();
+                form_.invalidate(region);
             }
         } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
             form_.fitOuterSize();
@@ -149,6 +157,7 @@ class FormWidget : public QWidget {
   private:
     Form& form_;
     bool pressed_ = false;
+    bool exposed_ = false; // the native window in view, as its last expose said
 };
 
 // The native window is made only when the window is shown: made before the

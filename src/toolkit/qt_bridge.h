@@ -4,12 +4,12 @@
 // Conversions between the toolkit's plain values and Qt's; toolkit-internal.
 
 #include <algorithm>
+#include <map>
 
 #include <QColor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QRawFont>
@@ -47,12 +47,16 @@ inline int pixelsFromPoints(int points) { return (points * 96 + 36) / 72; }
 inline QStringList fontFamilies(const QString& name)
 {
     QStringList families = QFont::substitutes(name);
-    static QHash<QString, bool> installed; // the faces do not change while the program runs
+    // The faces do not change while the program runs. (A std::map: GCC's
+    // link-time optimiser warns falsely about QHash's first allocation.)
+    static std::map<QString, bool> installed;
     if (families.size() == 1) {
         const QString& face = families.front();
-        if (!installed.contains(face))
-            installed.insert(face, QFontDatabase::families().contains(face, Qt::CaseInsensitive));
-        if (installed.value(face))
+        auto known = installed.find(face);
+        if (known == installed.end())
+            known =
+                installed.emplace(face, QFontDatabase::families().contains(face, Qt::CaseInsensitive)).first;
+        if (known->second)
             return families;
     }
     return families << name;

@@ -34,7 +34,18 @@ void setScreenRoom(int left, int top, int width, int height, double pixelRatio)
 
 void clearScreenRoom() { monitors.clear(); }
 
-bool platformPlacesWindows() { return !QGuiApplication::platformName().startsWith("wayland"); }
+// A window on no screen that anybody looks at is nowhere: it keeps the
+// place it was given.
+static bool noScreen = false;
+
+void placeWindowsNowhere(bool nowhere)
+{
+    noScreen = nowhere;
+    if (nowhere)
+        monitors.clear();
+}
+
+bool platformPlacesWindows() { return !noScreen && !QGuiApplication::platformName().startsWith("wayland"); }
 
 static Monitor roomOf(const QScreen* screen)
 {

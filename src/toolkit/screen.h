@@ -30,8 +30,14 @@ void clearScreenRoom();
 // monitor's size counts. Application calls it.
 void fitWindowsToScreen();
 
+// For a platform with no screen that anybody looks at (the program on
+// offscreen or minimal): no rooms, and every window keeps the place it was
+// given, as read, since there is no place to put it. false undoes it.
+void placeWindowsNowhere(bool nowhere = true);
+
 // Whether the program can place its windows and read back where they are;
-// Wayland lets it do neither.
+// Wayland lets it do neither, and there is nowhere to place them after
+// placeWindowsNowhere.
 bool platformPlacesWindows();
 
 // The scale that fits a window of this outer size into the primary room:

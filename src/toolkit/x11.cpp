@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/x11.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -19,6 +22,73 @@
 #include <QWidget>
 
 namespace {
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether the Wayland compositor that the session names has gone: its
+// socket refuses. XWayland, the X server beside it, goes with it.
+bool compositorGone()
+{
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        return false;
+    const QByteArray path = name.startsWith('/') ? name : qgetenv("XDG_RUNTIME_DIR") + '/' + name;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                         (errno == ECONNREFUSED || errno == ENOENT);
+    ::close(fd);
+    return refused;
+}
+
+// Whether the display has gone, as far as one round trip to the X server
+// and a knock on the compositor's socket tell.
+bool displayGone()
+{
+    xcb_connection_t* c = connection();
+    if (c && !xcb_connection_has_error(c))
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return (c && xcb_connection_has_error(c)) || compositorGone();
+}
+
+// Ends the program as Qt ends it when it sees the display go, with exit(1),
+// whose hook saves if nothing has saved yet.
+[[noreturn]] void endForLostDisplay()
+{
+    qWarning("The X display has gone");
+    std::exit(1);
+}
+
+// A window destroyed from outside is also what the display's loss looks
+// like first: a server that shuts down destroys every window before it
+// closes the connection, and a compositor that shuts down takes XWayland's
+// windows before XWayland. Beside a compositor the end, saved first, waits
+// a moment for the display to go, so that the loss gives its own status.
+std::function<void()> whenServerAnswers(std::function<void()> callback)
+{
+    return [callback = std::move(callback)] {
+        if (displayGone())
+            endForLostDisplay();
+        callback();
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return;
+        for (int i = 0; i < 50; ++i) {
+            ::usleep(20000);
+            if (displayGone())
+                endForLostDisplay();
+        }
+    };
+}
 
 class DestructionWatch : public QAbstractNativeEventFilter {
   public:
@@ -42,7 +112,8 @@ class DestructionWatch : public QAbstractNativeEventFilter {
                 gone.insert(window);
                 // Dropped if the widget goes first.
                 if (it->second.widget)
-                    QMetaObject::invokeMethod(it->second.widget, std::move(it->second.callback),
+                    QMetaObject::invokeMethod(it->second.widget,
+                                              whenServerAnswers(std::move(it->second.callback)),
                                               Qt::QueuedConnection);
                 watched.erase(it);
             }
@@ -78,12 +149,6 @@ namespace {
 struct Beyond {
     xcb_window_t right = 0, below = 0;
 };
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 std::map<WId, Beyond> beyond;
 

@@ -3,7 +3,9 @@
 # The command line, without a display: the game and the installed launcher
 # answer --help and --version on standard output and refuse an unknown option
 # or a stray argument on standard error, each without a window and without
-# making a folder; a Qt option still reaches Qt, through either.
+# making a folder; a Qt option still reaches Qt, through either. A window
+# system that cannot start is named as asked for, and a platform with no
+# screen keeps the window's place in the file.
 # Usage: command.sh <vornels binary> <assets folder> <cmake> <build folder>
 set -euo pipefail
 
@@ -115,6 +117,55 @@ fresh_run_dir
 (cd "$work/run" && exec "${headless[@]}" "$game" -platform offscreen) >"$work/out" 2>"$work/err" &
 game_pid=$!
 started "$game" "$work/run"
+
+# environment | arguments | the last line of standard error: a window
+# system that cannot start is named as it was asked for, the option before
+# the environment, with status 1 and nothing made.
+naming="
+                       | -display :999         | vornels: cannot open the display \":999\"
+DISPLAY=:998           | -display :999         | vornels: cannot open the display \":999\"
+DISPLAY=:998           |                       | vornels: cannot open the display \":998\"
+                       | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
+QT_QPA_PLATFORM=bogus  | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
+QT_QPA_PLATFORM=bogus  |                       | vornels: cannot start the window system \"bogus\"
+"
+step "a display or a window system that cannot start is named as asked"
+while IFS='|' read -r environment arguments err; do
+    [ -n "$(trim "$arguments$environment")" ] || continue
+    read -r -a args <<<"$arguments"
+    read -r -a vars <<<"$environment"
+    what="${vars[*]} vornels ${args[*]}"
+    got=0
+    (cd "$work/cwd" && exec "${headless[@]}" "${vars[@]}" timeout "$(scaled 10)" "$game" "${args[@]}") \
+        >"$work/out" 2>"$work/err" || got=$?
+    [ "$got" = 1 ] || fail_with "$what: status $got, not 1"
+    [ "$(tail -n1 "$work/err")" = "$(trim "$err")" ] || fail_with "$what: standard error does not end in '$(trim "$err")'"
+    made=$(find "$work/home" "$work/cwd" -mindepth 1 -print -quit)
+    [ -z "$made" ] || fail_with "$what: made $made"
+done <<<"$naming"
+
+# A platform with no screen that anybody looks at places the window
+# nowhere: the file keeps the place it held, however far off, and is saved
+# (line 8, which the game does not read, is emptied).
+for row in "offscreen 713 51" "minimal 713 51" "offscreen -99999999 99999999"; do
+    read -r platform left top <<<"$row"
+    step "-platform $platform: the place $left, $top kept"
+    fresh_run_dir
+    crlf "$left" "$top" 9 8 7 6 5 4 1 "" >"$work/run/VORNEL.TXT"
+    (cd "$work/run" && exec "${headless[@]}" "$game" -platform "$platform") >"$work/out" 2>"$work/err" &
+    game_pid=$!
+    caught() {
+        local mask
+        mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$game_pid/status" 2>/dev/null || true)
+        gone || { grep -q "libq$platform" "/proc/$game_pid/maps" 2>/dev/null && [ -n "$mask" ] && (((0x$mask >> 14) & 1)); }
+    }
+    wait_for 20 "the game did not start on the $platform platform" caught
+    kill -TERM "$game_pid"
+    expect_end "after SIGTERM on the $platform platform"
+    [ "$end_status" = 0 ] || fail_with "-platform $platform: status $end_status"
+    crlf "$left" "$top" 9 8 7 6 5 "" 1 "" | cmp -s - "$work/run/VORNEL.TXT" ||
+        fail_with "-platform $platform: the file holds $(od -An -c "$work/run/VORNEL.TXT" | tr -s ' ' | head -c 200)"
+done
 
 step "the launcher: -platform offscreen reaches the game's Qt, in the player's folder"
 (cd "$work/cwd" && exec "${headless[@]}" "$launcher" -platform offscreen) >"$work/out" 2>"$work/err" &

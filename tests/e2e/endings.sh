@@ -3,8 +3,10 @@
 # Every way the real program can end ends, and keeps the settings file as
 # it should: a termination signal while an error box is open (at the start
 # and at the end), a save that fails after a signal, a signal during a busy
-# handler and two in a row, a box destroyed from outside, and the X server
-# gone after a game. Each row checks the exit status and the file's bytes.
+# handler and two in a row, a box destroyed from outside, standard error a
+# closed pipe, a scale factor that is no number for a scale, the X server
+# gone after a game, and a display of too few colours. Each row checks the
+# exit status and the file's bytes.
 # Usage: endings.sh <vornels binary> <assets folder> <flash_window binary>
 set -euo pipefail
 
@@ -133,15 +135,87 @@ expect_end "after two SIGTERMs during the flash"
 expect_status "two SIGTERMs during the flash" $((128 + 15))
 expect_file "the file after two signals" unwritten
 
-step "the X server killed after a game: the scores and the last position are saved"
+# Standard error a pipe whose reader has gone, as a launcher leaves it that
+# closed its log: `closed_pipe` is its descriptor, the reader waited for
+# until it has ended, so that the program's first message meets no one.
+exec {closed_pipe}> >(exec true)
+wait $! || true
+with_closed_stderr=(bash -c 'exec "$0" "$@" 2>&'"$closed_pipe")
+
+step "standard error a closed pipe, a picture missing: the box shows all the same"
+fresh_run_dir
+rm "$work/run/stro0.bmp"
+unwritten
+start "${with_closed_stderr[@]}" "$game"
+box_or_end() { box_open || gone; }
+wait_for 30 "no box for the missing picture" box_or_end
+gone && { expect_end "with standard error closed"; fail "ended with status $end_status before its box"; }
+kill -TERM "$game_pid"
+expect_end "with the box open and standard error closed"
+expect_status "SIGTERM at the box with standard error closed" 0
+
+# A QT_SCALE_FACTOR that is not a positive number is said and ignored: the
+# window has its own size and place, which the file keeps.
+for factor in 0 -1 inf; do
+    step "QT_SCALE_FACTOR=$factor: ignored, the window at 300,200 and 526x900, the place kept"
+    fresh_run_dir
+    unwritten
+    launch env QT_SCALE_FACTOR="$factor" "$game"
+    said "QT_SCALE_FACTOR=$factor is not a positive number and is ignored" ||
+        fail "QT_SCALE_FACTOR=$factor: not told on standard error"
+    wait_for 30 "QT_SCALE_FACTOR=$factor: the window is not at 300,200 in 526x900" frame_at "300,200 526x900"
+    kill -TERM "$game_pid"
+    expect_end "after SIGTERM with QT_SCALE_FACTOR=$factor"
+    expect_status "QT_SCALE_FACTOR=$factor" 0
+    expect_file "the file with QT_SCALE_FACTOR=$factor" 300 200 9 8 7 6 5 "" 1 ""
+done
+
+# The display lost after a game, with standard error a log and a closed
+# pipe: Qt's message of the loss must not cost the save.
+for stderr in log closed; do
+    step "the X server killed after a game, standard error $stderr: the scores and the last position are saved"
+    [ -n "$xvfb_pid" ] || start_display
+    fresh_run_dir
+    unwritten
+    if [ "$stderr" = log ]; then launch; else launch "${with_closed_stderr[@]}" "$game"; fi
+    wait_for_play
+    play_two_points
+    kill "$xvfb_pid"
+    xvfb_pid=""
+    expect_end "after the X server went"
+    [ "$end_status" -ne 0 ] || fail "exit status 0 after the display was lost"
+    [ "$end_status" -lt 128 ] || fail "ended by signal $((end_status - 128)) after the display was lost"
+    expect_file "the file after the display was lost" 300 200 9 8 7 6 5 2 1 ""
+done
+
+# Below 15 bits a pixel Qt cannot paint, and the window would stay black;
+# at 16 it plays. Nothing has been played on a refused display, so the file
+# is left as it was.
+step "a display of 8-bit colour: refused with the depth named, status 1, the file untouched"
+start_display 1280x1024x8
 fresh_run_dir
 unwritten
-launch
-wait_for_play
-play_two_points
-kill "$xvfb_pid"
-xvfb_pid=""
-expect_end "after the X server went"
-[ "$end_status" -ne 0 ] || fail "exit status 0 after the display was lost"
-expect_file "the file after the display was lost" 300 200 9 8 7 6 5 2 1 ""
+start
+refusal_box() { xdotool search --onlyvisible --name "colours are too few" 2>/dev/null | grep .; }
+wait_for 30 "no box for the display's depth" refusal_box
+said "The display's colour depth is too low: it has 8 bits a pixel, and the game needs at least 15." ||
+    fail "the depth is not told on standard error"
+said "QPainter" && fail "Qt's complaints about painting came with the refusal"
+kill -TERM "$game_pid"
+expect_end "after SIGTERM at the depth's box"
+expect_status "the 8-bit display" 1
+expect_file "the file on an 8-bit display" unwritten
+
+step "a display of 16-bit colour: the window opens"
+stop_session
+start_display 1280x1024x16
+fresh_run_dir
+unwritten
+start
+wait_for 30 "no main window at 16 bits a pixel" main_window_shows
+said "colour depth" && fail "a 16-bit display was refused"
+kill -TERM "$game_pid"
+expect_end "after SIGTERM at 16 bits"
+expect_status "the 16-bit display" 0
+expect_file "the file at 16 bits" 300 200 9 8 7 6 5 "" 1 ""
 echo "PASS"

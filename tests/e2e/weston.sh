@@ -3,7 +3,8 @@
 # The real program in Wayland sessions, under weston's headless backend:
 # beside XWayland it runs on X11 and keeps its place; on Wayland alone, or
 # where the player chose it, it starts, ends the orderly way on SIGTERM and
-# keeps the place the file held, which Wayland does not tell.
+# keeps the place the file held, which Wayland does not tell. Weston killed
+# under it, either way, costs no save.
 # Usage: weston.sh <vornels binary> <assets folder>
 set -euo pipefail
 
@@ -19,6 +20,8 @@ file=$work/run/VORNEL.TXT
 start_weston() {
     stop_weston
     export WAYLAND_DISPLAY=wayland-e2e
+    # A weston killed leaves its socket behind, which would pass for the next one's.
+    rm -f "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY.lock"
     weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width=1280 --height=1024 \
         --idle-time=0 --debug --use-pixman "$@" >"$work/weston.log" 2>&1 &
     wm_pid=$!
@@ -36,10 +39,11 @@ stop_weston() {
 }
 
 # run_game [VAR=value...]: the game in a fresh run folder holding the
-# position 100, 60, without waiting for anything.
+# position 100, 60, without waiting for anything. Line 8, which the game
+# does not read, is set: a save empties it.
 run_game() {
     fresh_run_dir
-    crlf 100 60 8 6 4 2 0 "" 3 "" >"$file"
+    crlf 100 60 8 6 4 2 0 1 3 "" >"$file"
     (cd "$work/run" && exec env "$@" "$game") >"$work/game.log" 2>&1 &
     game_pid=$!
 }
@@ -102,5 +106,30 @@ run_game QT_QPA_PLATFORM=wayland
 wait_for 30 "the play screen did not show under weston" plays_on_wayland
 x_window >/dev/null && fail "an X11 window appeared although the player chose Wayland"
 ends_keeping_the_place
+
+# The compositor killed under the game, on Wayland and through XWayland:
+# the file is saved first, and the status tells of the lost display.
+for session in wayland xwayland; do
+    for signal in KILL TERM; do
+        step "$session: weston ended by SIG$signal under the game: the file saved, a non-zero status"
+        if [ "$session" = wayland ]; then
+            start_weston
+            run_game QT_QPA_PLATFORM=wayland
+        else
+            start_weston --xwayland
+            run_game
+            wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
+        fi
+        wait_for 30 "the play screen did not show under weston" plays_on_wayland
+        kill -"$signal" "$wm_pid"
+        wait "$wm_pid" 2>/dev/null || true
+        wm_pid=""
+        expect_end "after weston's SIG$signal"
+        [ "$end_status" -ne 0 ] || fail "$session: exit status 0 after the compositor went"
+        [ "$end_status" -lt 128 ] || fail "$session: ended by signal $((end_status - 128)) after the compositor went"
+        crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
+            fail "$session: the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
+    done
+done
 stop_weston
 echo "PASS"

@@ -2,6 +2,8 @@
 // The toolkit's promises that the game relies on: the canvas, the two kinds
 // of paint, focus and keys of buttons, the timer, errors and the end.
 
+#include <climits>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +16,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
@@ -99,6 +102,61 @@ static const Rect testRects[] = {
 };
 
 // The first pixel where two images differ, or "" when they are equal.
+// A Windows bitmap of the usual header, its palette made of paletteEntry,
+// its header saying width x height, bits per pixel and compression (1 for
+// rows compressed by runs of 8-bit pixels), then the rows as given.
+static QRgb paletteEntry(int index) { return qRgb(40 * index, 255 - 40 * index, 100); }
+
+static void appendLittleEndian(QByteArray& bytes, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.append(char(value >> (8 * i)));
+}
+
+static qint32 littleEndian(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value |= quint32(quint8(bytes[at + i])) << (8 * i);
+    return qint32(value);
+}
+
+static QByteArray bitmapFile(qint32 width, qint32 height, int bits, int compression, const QByteArray& rows)
+{
+    const int colours = 1 << bits, dataOffset = 14 + 40 + 4 * colours;
+    QByteArray bytes("BM");
+    appendLittleEndian(bytes, quint32(dataOffset + rows.size()), 4);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, quint32(dataOffset), 4);
+    for (const quint32 field : {40u, quint32(width), quint32(height)})
+        appendLittleEndian(bytes, field, 4);
+    appendLittleEndian(bytes, 1, 2);
+    appendLittleEndian(bytes, quint32(bits), 2);
+    for (const quint32 field :
+         {quint32(compression), quint32(rows.size()), 2835u, 2835u, quint32(colours), 0u})
+        appendLittleEndian(bytes, field, 4);
+    for (int i = 0; i < colours; ++i)
+        appendLittleEndian(bytes, paletteEntry(i) & 0xffffff, 4);
+    return bytes + rows;
+}
+
+// The same with the old 12-byte header of 16-bit sizes: 1 bit a pixel,
+// each row of zeros, the palette of 3-byte entries.
+static QByteArray oldBitmapFile(qint16 width, qint16 height)
+{
+    const int dataOffset = 14 + 12 + 2 * 3, rowBytes = (width + 31) / 32 * 4;
+    QByteArray bytes("BM");
+    appendLittleEndian(bytes, quint32(dataOffset + rowBytes * height), 4);
+    appendLittleEndian(bytes, 0, 4);
+    appendLittleEndian(bytes, quint32(dataOffset), 4);
+    appendLittleEndian(bytes, 12, 4);
+    for (const quint32 field : {quint32(quint16(width)), quint32(quint16(height)), 1u, 1u})
+        appendLittleEndian(bytes, field, 2);
+    for (int i = 0; i < 2; ++i)
+        appendLittleEndian(bytes, paletteEntry(i) & 0xffffff, 3);
+    return bytes + QByteArray(rowBytes * height, 0);
+}
+
 static QString firstDifference(const QImage& got, const QImage& want)
 {
     if (got.size() != want.size())
@@ -261,14 +319,14 @@ class ToolkitTest : public QObject {
             }
         const QImage& image = TestSeam::image(canvas);
         const quint32 black = 0xFF000000u;
-        QSet<int> sizes;
+        std::set<int> sizes;
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 8; ++c) {
                 const int left = qRound((32 * c + 10) * scale), right = qRound((32 * c + 42) * scale);
                 const int top = qRound((32 * r + 5) * scale), bottom = qRound((32 * r + 37) * scale);
                 const quint32 fill = toQColor(fills[(r + c) % 3]).rgb();
                 const QString cell = QString("cell %1,%2").arg(r).arg(c);
-                sizes << right - left << bottom - top;
+                sizes.insert({right - left, bottom - top});
                 for (int i = 0; i < right - left; ++i) {
                     QVERIFY2(image.pixel(left + i, top) == black, qPrintable(cell));
                     QVERIFY2(image.pixel(left + i, bottom - 1) == black, qPrintable(cell));
@@ -282,7 +340,7 @@ class ToolkitTest : public QObject {
                         QVERIFY2(image.pixel(left + i, top + j) == fill, qPrintable(cell));
             }
         if (qFuzzyCompare(scale * 32, std::round(scale * 32)))
-            QCOMPARE(sizes, QSet<int>{qRound(scale * 32)});
+            QCOMPARE(sizes, std::set<int>{qRound(scale * 32)});
     }
 
     // A window larger than the room the screen gives it is scaled down in
@@ -447,6 +505,24 @@ class ToolkitTest : public QObject {
             qputenv("QT_SCALE_FACTOR", saved);
     }
 
+    // On no screen that anybody looks at, a window keeps the place it was
+    // given, however far off, before it shows and after: there is no place
+    // to put it, and none to read back.
+    void windowOnNoScreenKeepsItsPlace()
+    {
+        ScreenRoom room(800, 600);
+        placeWindowsNowhere();
+        const auto undo = qScopeGuard([] { placeWindowsNowhere(false); });
+        Form form;
+        form.setBounds(713, 51, 526, 900);
+        form.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(713, 51));
+        form.setLeft(-99999999);
+        form.setTop(99999999);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(-99999999, 99999999));
+    }
+
     // TextOut fills the whole cell of its text with the brush.
     void textOutIsOpaque()
     {
@@ -503,6 +579,46 @@ class ToolkitTest : public QObject {
         QCOMPARE(w.paints, 1);
         QCOMPARE(canvas.pixel(220, 220), clLime);
         QCOMPARE(canvas.pixel(150, 150), clBlue);
+    }
+
+    // The window system asks a window in view to repaint an area with a
+    // paint event on the native window: that area alone is filled and
+    // onPaint runs; a window that comes into view again is repainted whole.
+    void windowSystemRepaints()
+    {
+        Window w;
+        Canvas& canvas = w.form.canvas();
+        QWindow* native = TestSeam::widget(w.form)->windowHandle();
+        QVERIFY(native && native->isExposed());
+        w.form.setBackgroundBrushColor(clGray);
+        const auto drawBlue = [&] {
+            runHandler([&] {
+                canvas.setBrushColor(clBlue);
+                canvas.Rectangle(0, 0, 300, 300);
+            });
+            QCoreApplication::processEvents();
+        };
+        drawBlue();
+        w.paints = 0;
+        w.form.onPaint = [&](Component*) { ++w.paints; };
+
+        QPaintEvent request(QRegion(200, 200, 50, 50));
+        QCoreApplication::sendEvent(native, &request);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paints, 1);
+        QCOMPARE(canvas.pixel(220, 220), clGray);
+        QCOMPARE(canvas.pixel(150, 150), clBlue);
+
+        drawBlue();
+        TestSeam::widget(w.form)->hide();
+        QCoreApplication::processEvents();
+        w.paints = 0;
+        TestSeam::widget(w.form)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(TestSeam::widget(w.form)));
+        QCoreApplication::processEvents();
+        QVERIFY(w.paints >= 1);
+        QCOMPARE(canvas.pixel(150, 150), clGray);
+        QCOMPARE(canvas.pixel(5, 5), clGray);
     }
 
     // Disabling the button that holds the focus gives the focus to the
@@ -837,6 +953,74 @@ class ToolkitTest : public QObject {
         }
     }
 
+    // What a picture may decode to is bounded by its header's size, checked
+    // before anything is decoded: a few bytes of compressed rows that say
+    // 5700 x 5700, a height of INT_MIN, or a side past 1024 pixels are
+    // refused naming the file; a picture within the bound loads, compressed
+    // or stored from its top row down.
+    void bitmapSizeBound_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("refusal"); // empty: it loads
+        QTest::addColumn<QColor>("topLeft");
+        const QByteArray endOfBitmap("\x00\x01", 2);
+        // Rows from the bottom: 3 pixels of palette entry 1, then 1 of entry 2.
+        const QByteArray twoRows("\x03\x01\x01\x02\x00\x00\x02\x02\x02\x01\x00\x01", 12);
+        QTest::newRow("compressed, says 5700 x 5700")
+            << bitmapFile(5700, 5700, 8, 1, endOfBitmap)
+            << "is 5700 x 5700 pixels, larger than the 1024 x 1024" << QColor();
+        QTest::newRow("height INT_MIN")
+            << bitmapFile(4, INT_MIN, 8, 0, QByteArray(4, 1)) << "is 4 x 2147483648 pixels" << QColor();
+        QTest::newRow("width INT_MIN")
+            << bitmapFile(INT_MIN, 1, 8, 0, QByteArray(4, 1)) << "is 2147483648 x 1 pixels" << QColor();
+        QTest::newRow("one pixel too wide")
+            << bitmapFile(1025, 1, 1, 0, QByteArray(132, 0)) << "is 1025 x 1 pixels" << QColor();
+        QTest::newRow("one pixel too high, top row first")
+            << bitmapFile(1, -1025, 1, 0, QByteArray(4 * 1025, 0)) << "is 1 x 1025 pixels" << QColor();
+        QTest::newRow("old header, too high") << oldBitmapFile(1, 4000) << "is 1 x 4000 pixels" << QColor();
+        QTest::newRow("1024 x 1024") << bitmapFile(1024, 1024, 1, 0, QByteArray(128 * 1024, 0)) << QString()
+                                     << QColor(paletteEntry(0));
+        QTest::newRow("compressed, 4 x 2")
+            << bitmapFile(4, 2, 8, 1, twoRows) << QString() << QColor(paletteEntry(2));
+        QTest::newRow("top row first, 4 x 2")
+            << bitmapFile(4, -2, 8, 0, QByteArray("\x02\x01\x01\x01\x01\x01\x01\x01", 8)) << QString()
+            << QColor(paletteEntry(2));
+        QTest::newRow("old header, 2 x 1") << oldBitmapFile(2, 1) << QString() << QColor(paletteEntry(0));
+    }
+
+    void bitmapSizeBound()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, refusal);
+        QFETCH(QColor, topLeft);
+        QTemporaryDir dir;
+        const std::string name = (dir.path() + "/stro0.bmp").toStdString();
+        QFile out(QString::fromStdString(name));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        Bitmap bitmap;
+        if (!refusal.isEmpty()) {
+            try {
+                bitmap.loadFromFile(name);
+                QFAIL("no error");
+            } catch (const BitmapError& e) {
+                QVERIFY2(std::string(e.what()).find(name) != std::string::npos, e.what());
+                QVERIFY2(std::string(e.what()).find(refusal.toStdString()) != std::string::npos, e.what());
+            }
+            QCOMPARE(bitmap.width(), 0);
+            return;
+        }
+        bitmap.loadFromFile(name);
+        const qint32 width = littleEndian(file, 18, 4), height = littleEndian(file, 22, 4);
+        const bool oldHeader = littleEndian(file, 14, 4) == 12;
+        QCOMPARE(bitmap.width(), oldHeader ? qint16(littleEndian(file, 18, 2)) : width);
+        QCOMPARE(bitmap.height(), oldHeader ? qint16(littleEndian(file, 20, 2)) : qAbs(height));
+        Form form;
+        form.setBounds(0, 0, 8, 8);
+        form.canvas().Draw(0, 0, bitmap);
+        QCOMPARE(form.canvas().pixel(0, 0), fromQColor(topLeft));
+    }
+
     // A save follows a link to the regular file it names and keeps the old
     // file's owner, group and mode; a link to anything else, a link to
     // nothing and a folder in the file's place are refused and left as they
@@ -860,7 +1044,7 @@ class ToolkitTest : public QObject {
         QCOMPARE(stat(target.c_str(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         if (root)
-            QCOMPARE(QPair(st.st_uid, st.st_gid), QPair(uid_t(65534), gid_t(65534)));
+            QCOMPARE((QPair<uid_t, gid_t>(st.st_uid, st.st_gid)), (QPair<uid_t, gid_t>(65534, 65534)));
         QCOMPARE(readLines(target, 3), (std::vector<std::string>{"1", "2", ""}));
 
         const auto refused = [&](const char* why) {
