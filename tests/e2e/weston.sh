@@ -126,7 +126,10 @@ for session in wayland xwayland; do
         wm_pid=""
         expect_end "after weston's SIG$signal"
         [ "$end_status" -ne 0 ] || fail "$session: exit status 0 after the compositor went"
-        [ "$end_status" -lt 128 ] || fail "$session: ended by signal $((end_status - 128)) after the compositor went"
+        # 128 and a signal's number (1 to 64) for a signal; above, an exit
+        # status (Qt 6.8's plugin ends with _exit(-1), 255; 6.4's with 1).
+        [ "$end_status" -le 128 ] || [ "$end_status" -gt 192 ] ||
+            fail "$session: ended by signal $((end_status - 128)) after the compositor went"
         crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
             fail "$session: the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
     done
