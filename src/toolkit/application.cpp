@@ -235,9 +235,11 @@ static void saveBeforeTheProcessEnds()
     settledChanged.wait_for(lock, std::chrono::seconds(5), [] { return settled; });
 }
 
-// Qt's Wayland plugin ends the process with _exit(1) when the compositor
-// goes, from whichever of its threads sees it first, right after it says
-// so: what it says is the last moment to save.
+// Qt's Wayland plugin ends the process with _exit when the compositor goes
+// (status 1 on Qt 6.4, 255 on 6.8), from whichever of its threads sees it
+// first, right after it says so: what it says is the last moment to save.
+// Once saved the process ends itself, with the lost display's status on
+// every Qt.
 static QtMessageHandler passMessageOn = nullptr;
 
 static void watchWaylandMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -250,6 +252,8 @@ static void watchWaylandMessage(QtMsgType type, const QMessageLogContext& contex
     if (!said.exchange(true))
         passMessageOn(type, context, text);
     saveBeforeTheProcessEnds();
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 static void watchForLostWayland(QtMessageHandler previous)

@@ -111,7 +111,7 @@ ends_keeping_the_place
 # the file is saved first, and the status tells of the lost display.
 for session in wayland xwayland; do
     for signal in KILL TERM; do
-        step "$session: weston ended by SIG$signal under the game: the file saved, a non-zero status"
+        step "$session: weston ended by SIG$signal under the game: the file saved, status 1"
         if [ "$session" = wayland ]; then
             start_weston
             run_game QT_QPA_PLATFORM=wayland
@@ -125,11 +125,7 @@ for session in wayland xwayland; do
         wait "$wm_pid" 2>/dev/null || true
         wm_pid=""
         expect_end "after weston's SIG$signal"
-        [ "$end_status" -ne 0 ] || fail "$session: exit status 0 after the compositor went"
-        # 128 and a signal's number (1 to 64) for a signal; above, an exit
-        # status (Qt 6.8's plugin ends with _exit(-1), 255; 6.4's with 1).
-        [ "$end_status" -le 128 ] || [ "$end_status" -gt 192 ] ||
-            fail "$session: ended by signal $((end_status - 128)) after the compositor went"
+        [ "$end_status" = 1 ] || fail "$session: exit status $end_status after the compositor went, not 1"
         crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
             fail "$session: the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
     done
