@@ -193,9 +193,9 @@ static void prepare(const fs::path& data, const fs::path& folder)
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         fail("cannot write in the folder " + folder.string() + " for the best scores",
              std::error_code(errno, std::generic_category()));
-    if (!fs::exists(fs::symlink_status(folder / "VORNEL.TXT")))
-        install(data / "VORNEL.TXT", folder / "VORNEL.TXT", true);
-    for (const char* picture : {"stro0.bmp", "stro1.bmp"}) {
+    if (!fs::exists(fs::symlink_status(folder / VORNELS_SETTINGS)))
+        install(data / VORNELS_SETTINGS, folder / VORNELS_SETTINGS, true);
+    for (const char* picture : {VORNELS_PICTURES}) {
         if (!holds(data / picture, folder / picture))
             install(data / picture, folder / picture, false);
     }

@@ -149,12 +149,14 @@ start_window_manager() {
     wait_for 30 "openbox did not start" wm_running
 }
 
-# fresh_run_dir: the pictures and the supplied settings file in $work/run.
+# fresh_run_dir: the pictures and the supplied settings file in $work/run,
+# by the build's own rule.
+fill_run_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../cmake/fill_run_dir.cmake")
 # (A row may have taken the write permission away.)
 fresh_run_dir() {
     chmod -R u+w "$work/run" 2>/dev/null || true
     rm -rf "$work/run" && mkdir "$work/run"
-    cp "$assets/stro0.bmp" "$assets/stro1.bmp" "$assets/VORNEL.TXT" "$work/run/"
+    cmake -DSOURCE="$assets" -DDEST="$work/run" -P "$fill_run_dir"
 }
 
 # launch [program [arguments]]: runs it in $work/run and waits for its window.

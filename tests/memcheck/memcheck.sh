@@ -9,7 +9,7 @@ set -euo pipefail
 valgrind=$1 game=$(realpath "$2") assets=$(realpath "$3") suppressions=$(realpath "$4")
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
-cp "$assets/stro0.bmp" "$assets/stro1.bmp" "$assets/VORNEL.TXT" "$run/"
+cmake -DSOURCE="$assets" -DDEST="$run" -P "$(dirname "$(realpath "$0")")/../../cmake/fill_run_dir.cmake"
 cd "$run"
 before=$(md5sum VORNEL.TXT)
 QT_QPA_PLATFORM=offscreen "$valgrind" --error-exitcode=100 --leak-check=full \
