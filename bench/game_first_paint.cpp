@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "about.h"
 #include "app/form.h"
 #include "since_exec.h"
 #include "toolkit/application.h"
-#include "toolkit/command_line.h"
 #include "toolkit/test_seam.h"
 
 namespace {
@@ -50,7 +50,7 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv)
 {
-    if (const auto status = answerCommandLine(argc, argv, {"vornels", VORNELS_VERSION, VORNELS_DESCRIPTION}))
+    if (const auto status = answerCommandLine(argc, argv, aboutProgram))
         return *status;
     Application application(argc, argv);
     appAt = msSinceExec();

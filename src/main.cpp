@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "about.h"
 #include "app/form.h"
 #include "scores/scores.h"
 #include "toolkit/application.h"
-#include "toolkit/command_line.h"
 #include "toolkit/folder_lock.h"
 #include "toolkit/textfile.h"
 
 int main(int argc, char** argv)
 {
-    if (const auto status = answerCommandLine(argc, argv, {"vornels", VORNELS_VERSION, VORNELS_DESCRIPTION}))
+    if (const auto status = answerCommandLine(argc, argv, aboutProgram))
         return *status;
     failWritesAtSizeLimit();
     Application application(argc, argv);

@@ -22,8 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "about.h"
 #include "toolkit/application.h"
-#include "toolkit/command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
 {
     // Answered here, before the player's folder is made; the game would give
     // the same answers.
-    if (const auto status = answerCommandLine(argc, argv, {"vornels", VORNELS_VERSION, VORNELS_DESCRIPTION}))
+    if (const auto status = answerCommandLine(argc, argv, aboutProgram))
         return *status;
     try {
         const fs::path here = fs::canonical("/proc/self/exe").parent_path();
