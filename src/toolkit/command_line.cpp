@@ -20,6 +20,7 @@ struct QtOption {
 // only -style, -stylesheet and -qmljsdebugger also as -name=value. A parser
 // that took -platform=offscreen would start a program that Qt puts on xcb.
 // -sync, last read by Qt 4, stays accepted so that old command lines work.
+// tst_command_line holds the table against the Qt of the build, both ways.
 constexpr std::array qtOptions{
     QtOption{"platform", "name[:options]", false, "the window system's plugin: xcb, wayland, offscreen"},
     QtOption{"platformpluginpath", "path", false, "where the window system's plugins are"},
