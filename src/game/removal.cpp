@@ -10,6 +10,15 @@
 #include "draw/cell.h"
 #include "draw/palette.h"
 #include "game/state.h"
+#include "game/test_seam.h"
+
+// Where the calibration takes its count; a test may put its own here.
+static std::int64_t (*flashCountSource)() = measuredFlashCount;
+
+void GameSeam::setFlashCount(std::int64_t (*count)())
+{
+    flashCountSource = count ? count : measuredFlashCount;
+}
 
 // One pass of the busy wait; the calibration times exactly this. Out of line,
 // and with a compiler barrier that keeps each of its stores, so that a pass

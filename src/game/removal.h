@@ -16,9 +16,6 @@ inline int filledRow;             // and the first jewel above it
 // measured by timing the wait's own pass in the processor time it takes.
 std::int64_t measuredFlashCount();
 
-// Where the calibration takes its count; a test may put its own here.
-inline std::int64_t (*flashCountSource)() = measuredFlashCount;
-
 // The flash's variables as the program starts, before any calibration.
 inline void resetFlashState()
 {

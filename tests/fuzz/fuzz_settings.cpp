@@ -19,6 +19,7 @@
 #include "app/form.h"
 #include "game/removal.h"
 #include "game/state.h"
+#include "game/test_seam.h"
 #include "scores/scores.h"
 #include "toolkit/application.h"
 #include "toolkit/textfile.h"
@@ -37,7 +38,7 @@ static TForm1* window()
         std::fprintf(stderr, "error box: %s\n", message.c_str());
         std::abort();
     });
-    flashCountSource = [] { return std::int64_t(0); };
+    GameSeam::setFlashCount([] { return std::int64_t(0); });
     static TForm1 form;
     Form1 = &form;
     setMainForm(&form);

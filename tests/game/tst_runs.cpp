@@ -455,7 +455,7 @@ class RunsTest : public QObject {
         GameWindow w;
         w->newgame1();
         fakeCount = count;
-        flashCountSource = [] { return fakeCount; };
+        GameSeam::setFlashCount([] { return fakeCount; });
         flashDelay = 999;
         w->setBackgroundBrushColor(clWhite);
         w->hwTimerGetCounter();

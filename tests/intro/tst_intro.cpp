@@ -193,10 +193,10 @@ class IntroTest : public QObject {
         int calibrations = 0;
         static int* count = nullptr;
         count = &calibrations;
-        flashCountSource = [] {
+        GameSeam::setFlashCount([] {
             ++*count;
             return std::int64_t(3.4e11);
-        };
+        });
         step(w, 550 - introTick); // up to the switch, with no tick after it
         QVERIFY(playMode);
         QCOMPARE(introTick, 92);

@@ -16,6 +16,7 @@
 #include "app/form.h"
 #include "game/removal.h"
 #include "game/state.h"
+#include "game/test_seam.h"
 #include "intro/intro.h"
 #include "scores/scores.h"
 #include "toolkit/application.h"
@@ -60,7 +61,7 @@ class GameWindow {
         resetFlashState();
         resetScoreState();
         resetIntroState();
-        flashCountSource = [] { return std::int64_t(0); }; // no flash waits unless a test asks
+        GameSeam::setFlashCount([] { return std::int64_t(0); }); // no flash waits unless a test asks
         form_ = std::make_unique<TForm1>();
         Form1 = form_.get();
         setMainForm(Form1); // as Application::createForm makes it
@@ -69,7 +70,7 @@ class GameWindow {
     {
         form_.reset();
         Form1 = nullptr;
-        flashCountSource = measuredFlashCount;
+        GameSeam::setFlashCount(nullptr);
     }
 
     TForm1* operator->() const { return form_.get(); }

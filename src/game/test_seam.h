@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The game's one way in for tests, as toolkit/test_seam.h is the toolkit's:
+// what a test may put in the place of the machine's own. Only tests
+// include this.
+
+#include <cstdint>
+
+struct GameSeam {
+    // Where the flash's calibration takes its count: the test's function,
+    // or the measured count (measuredFlashCount) again for nullptr.
+    static void setFlashCount(std::int64_t (*count)());
+};
