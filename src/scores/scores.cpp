@@ -48,15 +48,15 @@ static constexpr SettingsLine settingsLines[] = {
     {4, true},        {5, true},       {6, false}, {7, true}, {emptyLine, false},
 };
 
-// The panel of best scores on silver, the marker "$" beside the row given,
-// if it is one of the five; every other row's marker place is blanked.
-static void drawPanel(Canvas& c, int markerRow)
+// The panel of best scores: its title and the entries of rows 1 to 5, in
+// the brush at hand; after each entry, what the drawing puts at that row's
+// marker place.
+template <class AtMarker> static void drawPanel(Canvas& c, AtMarker atMarker)
 {
-    c.setBrushColor(clSilver);
     c.TextOut(340, 485, "BEST SCORE :");
     for (int k = 1; k <= 5; ++k) {
         c.TextOut(360, markerY(k), bestList[size_t(k)]);
-        c.TextOut(335, markerY(k), k == markerRow ? "$" : "  ");
+        atMarker(k);
     }
 }
 
@@ -105,15 +105,22 @@ void TForm1::enterScore()
             break;
         }
     }
-    drawPanel(canvas(), rank);
+    Canvas& c = canvas();
+    c.setBrushColor(clSilver);
+    drawPanel(c, [&](int k) { c.TextOut(335, markerY(k), k == rank ? "$" : "  "); });
 }
 
-// The panel in a repaint: the marker is that of the rank text, the last row
-// a game was found in (or the file's), even after a game that was not.
+// The panel in a repaint, on the silver the paint set and filled: the
+// marker is that of the rank text, the last row a game was found in (or the
+// file's), even after a game that was not; the other marker places are left
+// as the paint's fill left them.
 void TForm1::scorePanel()
 {
     rank = rankOf(bestList[7]);
-    drawPanel(canvas(), rank);
+    Canvas& c = canvas();
+    drawPanel(c, [](int) {});
+    if (rank >= 1 && rank <= 5)
+        c.TextOut(335, markerY(rank), "$");
 }
 
 // The end of the program: the window's position and the table into the

@@ -260,6 +260,25 @@ class ScoresTest : public QObject {
         QCOMPARE(TestSeam::image(canvas).copy(panel), TestSeam::image(expected).copy(panel));
     }
 
+    // A repaint's panel draws in the brush the paint set, and at the marker
+    // places of rows other than the rank's nothing at all: what the paint's
+    // fill left there stays.
+    void paintLeavesMarkerPlaces()
+    {
+        writeFile(bytesOf(fiveScores)); // rank 2
+        ReadyWindow w;
+        Canvas& canvas = w->canvas();
+        canvas.setBrushColor(clRed);
+        for (int k = 1; k <= 5; ++k)
+            canvas.Rectangle(333, 490 + 30 * k, 359, 512 + 30 * k);
+        canvas.setBrushColor(clYellow);
+        w->scorePanel();
+        QCOMPARE(canvas.brushColor(), clYellow);
+        QCOMPARE(canvas.pixel(340, 485), clYellow); // the title's cell
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(canvas.pixel(336, 493 + 30 * k), k == 2 ? clYellow : clRed);
+    }
+
     // The rank text read from the file marks its row in a repaint; any
     // text that is not a row from 1 to 5 marks none.
     void rankTextFromFile_data()
