@@ -11,6 +11,7 @@
 #include <QStylePainter>
 
 #include "toolkit/application.h"
+#include "toolkit/guard.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"

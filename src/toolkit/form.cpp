@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include "toolkit/application.h"
+#include "toolkit/error_box.h"
+#include "toolkit/guard.h"
 #include "toolkit/controls.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
