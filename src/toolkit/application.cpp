@@ -7,6 +7,7 @@
 
 #include "toolkit/endings.h"
 #include "toolkit/form.h"
+#include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_system.h"
@@ -48,7 +49,7 @@ Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, 
         else
             QCoreApplication::exit(0);
     });
-    if (invisiblePlatform())
+    if (platform() == Platform::NoScreen)
         placeWindowsNowhere();
     else
         fitWindowsToScreen();

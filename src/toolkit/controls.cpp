@@ -11,8 +11,8 @@
 #include <QStylePainter>
 
 #include "toolkit/application.h"
-#include "toolkit/guard.h"
 #include "toolkit/form.h"
+#include "toolkit/guard.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"
 

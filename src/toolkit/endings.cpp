@@ -20,6 +20,7 @@
 #include "toolkit/application.h"
 #include "toolkit/error_box.h"
 #include "toolkit/form.h"
+#include "toolkit/platform.h"
 
 // The save of a program whose window system is gone, on the window's
 // thread, once: reading the window's last known place, showing no box.
@@ -98,7 +99,7 @@ static void watchWaylandMessage(QtMsgType type, const QMessageLogContext& contex
 
 void watchForLostWayland(QtMessageHandler previous)
 {
-    if (!QGuiApplication::platformName().startsWith("wayland"))
+    if (platform() != Platform::Wayland)
         return;
     passMessageOn = previous;
     qInstallMessageHandler(watchWaylandMessage);
@@ -159,7 +160,7 @@ void saveAtExit() { std::atexit(endAtExit); }
 void endBeforeHangingTeardown(int status)
 {
     const bool hangingWayland = QLibraryInfo::version() < QVersionNumber(6, 8);
-    if (hangingWayland && QGuiApplication::platformName().startsWith("wayland")) {
+    if (hangingWayland && platform() == Platform::Wayland) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

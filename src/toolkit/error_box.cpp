@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
-#include "toolkit/window_system.h"
 #include "toolkit/x11.h"
 
 static std::function<void(const std::string&)> errorReporter;
@@ -57,7 +57,7 @@ void reportError(const std::string& message)
     }
     std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
     std::fflush(stderr);
-    if (!noBoxes && !invisiblePlatform())
+    if (!noBoxes && platform() != Platform::NoScreen)
         showBox(title, message, boxParent);
 }
 
@@ -75,7 +75,7 @@ void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, co
     std::unique_ptr<QApplication> app;
     if (!QCoreApplication::instance())
         app = std::make_unique<QApplication>(argc, argv);
-    if (invisiblePlatform())
+    if (platform() == Platform::NoScreen)
         return;
     showBox(title, message, nullptr);
 }
@@ -98,7 +98,7 @@ void reportDisplayRefused(const std::string& boxTitle, const std::string& messag
         errorReporter(message);
         return;
     }
-    if (noBoxes || invisiblePlatform())
+    if (noBoxes || platform() == Platform::NoScreen)
         return;
     unfilteredMessages = qInstallMessageHandler(dropPaintingComplaints);
     showBox(boxTitle, message, nullptr);

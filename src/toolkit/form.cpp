@@ -15,9 +15,9 @@
 #include <QWindow>
 
 #include "toolkit/application.h"
+#include "toolkit/controls.h"
 #include "toolkit/error_box.h"
 #include "toolkit/guard.h"
-#include "toolkit/controls.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
 #include "toolkit/x11.h"

@@ -14,12 +14,6 @@
 #include "toolkit/endings.h"
 #include "toolkit/error_box.h"
 
-bool invisiblePlatform()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform == "offscreen" || platform == "minimal";
-}
-
 // A message that cannot be written (standard error a pipe whose reader has
 // gone) must not end the program before its box or its save: the write
 // fails with EPIPE instead. A handler and not SIG_IGN, which whatever the

@@ -13,8 +13,5 @@ class QApplication;
 // program ends here, with one line on standard error and status 1.
 std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv);
 
-// A platform with no screen anybody looks at: a box would wait for ever.
-bool invisiblePlatform();
-
 // Why the display cannot show the program's window; empty when it can.
 std::string displayTooShallow();

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/x11.h"
 
+#include <QGuiApplication>
+
+// Qt's X11 interface and libxcb both, or none of the calls below.
+#if defined(VORNELS_X11) && QT_CONFIG(xcb)
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -20,6 +25,8 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+
+#include "toolkit/platform.h"
 
 namespace {
 
@@ -139,7 +146,7 @@ DestructionWatch* watch()
 
 void onDestroyedFromOutside(QWidget* widget, std::function<void()> callback)
 {
-    if (QGuiApplication::platformName() != "xcb")
+    if (platform() != Platform::X11)
         return;
     watch()->watched[widget->winId()] = {widget, std::move(callback)};
 }
@@ -191,7 +198,7 @@ bool coverBeyond(QWidget* widget, const QSize& covered, TColor color)
 void forgetWindow(QWidget* widget)
 {
     const WId window = widget->internalWinId();
-    if (QGuiApplication::platformName() != "xcb" || !window)
+    if (platform() != Platform::X11 || !window)
         return;
     watch()->watched.erase(window);
     beyond.erase(window); // its children go with it
@@ -291,3 +298,12 @@ bool bringForward(const std::function<bool(long pid)>& ofProcess)
     }
     return false;
 }
+
+#else
+
+void onDestroyedFromOutside(QWidget*, std::function<void()>) {}
+void forgetWindow(QWidget*) {}
+bool coverBeyond(QWidget*, const QSize&, TColor) { return false; }
+bool bringForward(const std::function<bool(long pid)>&) { return false; }
+
+#endif

@@ -2,7 +2,8 @@
 #pragma once
 
 // What the toolkit asks of X11 itself, where Qt has no way; toolkit-internal.
-// Off X11 each call does nothing.
+// Off X11, and in a build without libxcb (VORNELS_X11 off), each call does
+// nothing.
 
 #include <functional>
 
