@@ -2,10 +2,10 @@
 #include "toolkit/application.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QSocketNotifier>
 
 #include "toolkit/endings.h"
+#include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
@@ -31,14 +31,7 @@ void setMainForm(Form* form)
     });
 }
 
-void setUpToolkit()
-{
-    // Metric-compatible free faces for the names the window was designed with.
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-    QFont::insertSubstitution("Lucida Sans", "Liberation Sans");
-    QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
-    QFont::insertSubstitution("Arial Black", "DejaVu Sans");
-}
+void setUpToolkit() { substituteDesignFonts(); }
 
 Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv))
 {

@@ -11,6 +11,7 @@
 #include <QStylePainter>
 
 #include "toolkit/application.h"
+#include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/guard.h"
 #include "toolkit/qt_bridge.h"
