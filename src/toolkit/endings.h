@@ -20,6 +20,13 @@ std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> e
 // Saves with the main window's last known place, showing no box, when the
 // process ends by exit() (Qt's way when the display goes), whichever thread
 // calls it.
+//
+// The save runs inside exit(), after the destructors of every static made
+// since this hook was registered, function-local ones included. So the rule
+// for whatever the save reaches (the window's hide handler and what it
+// calls): statics of namespace scope, made before main, or function-local
+// ones that are never destroyed (`static T& t = *new T;`), never one that a
+// destructor ends. tests/toolkit/exit_save.cpp holds the save to it.
 void saveAtExit();
 
 // On Wayland: the compositor's loss, which Qt's plugin answers with _exit,

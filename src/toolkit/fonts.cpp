@@ -31,7 +31,9 @@ QStringList fontFamilies(const QString& name)
     QStringList families = QFont::substitutes(name);
     // The faces do not change while the program runs. (A std::map: GCC's
     // link-time optimiser warns falsely about QHash's first allocation.)
-    static std::map<QString, bool> installed;
+    // Never destroyed: the save inside exit() may ask for a font after the
+    // destructors of the statics made since its hook ran (see endings.h).
+    static auto& installed = *new std::map<QString, bool>;
     if (families.size() == 1) {
         const QString& face = families.front();
         auto known = installed.find(face);

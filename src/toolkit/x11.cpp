@@ -133,8 +133,9 @@ class DestructionWatch : public QAbstractNativeEventFilter {
 // One for the process, installed on each application made.
 DestructionWatch* watch()
 {
+    // Never destroyed, as the rule for the save inside exit() asks (endings.h).
     static DestructionWatch* instance = new DestructionWatch;
-    static QPointer<QCoreApplication> installedOn;
+    static auto& installedOn = *new QPointer<QCoreApplication>;
     if (installedOn != QCoreApplication::instance()) {
         installedOn = QCoreApplication::instance();
         installedOn->installNativeEventFilter(instance);
