@@ -10,6 +10,7 @@
 
 #include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
+#include "toolkit/test_seam.h"
 #include "toolkit/x11.h"
 
 static std::function<void(const std::string&)> errorReporter;
@@ -20,7 +21,7 @@ static QWidget* boxParent = nullptr;
 static std::vector<QMessageBox*> openBoxes;
 static bool noBoxes = false;
 
-void setErrorReporter(std::function<void(const std::string&)> reporter)
+void TestSeam::setErrorReporter(std::function<void(const std::string&)> reporter)
 {
     errorReporter = std::move(reporter);
 }

@@ -9,12 +9,11 @@
 
 class QWidget;
 
-// Replaces the error box, for tests; an empty function restores it.
-void setErrorReporter(std::function<void(const std::string& message)> reporter);
+// Tests replace the box with TestSeam::setErrorReporter.
 void reportError(const std::string& message);
 
 // Shows one error box for a program that ends before any window exists,
-// with its own event loop; the replaced box of setErrorReporter is used when
+// with its own event loop; a test's replacement of the box is used when
 // set. Without a window system to show it on, it shows nothing.
 void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message);
 
