@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form.h"
 #include "game/state.h"
-#include "toolkit/application.h"
+#include "toolkit/guard.h"
 
 // The game keys, while the window holds the focus. They only leave a
 // command for the next tick, except Down, which hurries the fall at once.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form.h"
 #include "game/state.h"
-#include "toolkit/application.h"
+#include "toolkit/guard.h"
 
 // Gives the focus back to the window when this button holds it.
 static void focusTrick(Button& button)

@@ -3,7 +3,7 @@
 
 #include "app/form.h"
 #include "game/state.h"
-#include "toolkit/application.h"
+#include "toolkit/guard.h"
 
 // A picture that cannot be loaded is reported and left empty; the intro then
 // draws only the other one, and the program goes on as usual.

@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/fonts.h"
 #include "toolkit/qt_bridge.h"
 
 namespace {

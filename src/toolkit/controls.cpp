@@ -11,7 +11,9 @@
 #include <QStylePainter>
 
 #include "toolkit/application.h"
+#include "toolkit/fonts.h"
 #include "toolkit/form.h"
+#include "toolkit/guard.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"
 

@@ -15,7 +15,7 @@
 
 #include <QCoreApplication>
 
-#include "toolkit/application.h"
+#include "toolkit/error_box.h"
 #include "toolkit/x11.h"
 
 FolderLock::FolderLock(const std::string& folder)

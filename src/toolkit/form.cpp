@@ -16,6 +16,9 @@
 
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/error_box.h"
+#include "toolkit/fonts.h"
+#include "toolkit/guard.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
 #include "toolkit/x11.h"

@@ -107,7 +107,7 @@ class Form : public Component {
     friend class Label;
     friend class Button;
     friend struct TestSeam;
-    friend void reportError(const std::string& message);
+    friend void setMainForm(Form* form); // hands the window to the guard and the boxes
 
     QWidget* widget() const;
     // Design pixels to the window's: 1, or below 1 for a window shrunk to fit.

@@ -3,21 +3,16 @@
 
 // Conversions between the toolkit's plain values and Qt's; toolkit-internal.
 
-#include <algorithm>
-#include <map>
+#include <string>
 
 #include <QColor>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
-#include <QRawFont>
+#include <QKeyEvent>
 #include <QString>
-#include <QtEndian>
 
 #include "toolkit/colors.h"
-#include "toolkit/font.h"
+#include "toolkit/component.h"
 
 inline QColor toQColor(TColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
@@ -33,81 +28,6 @@ inline QImage readImage(QImageReader& reader)
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
-
-// Sizes are points at 96 dpi; the window's coordinates are 96-dpi pixels, so
-// the font is given in those pixels and scales with the rest of the window.
-inline int pixelsFromPoints(int points) { return (points * 96 + 36) / 72; }
-
-// The families to ask for a design name. An installed substitute alone: Qt
-// looks up a face's fallbacks at once when it is given more than one name (a
-// fontconfig sort of every face, some 0.4 ms a font at start-up), and else
-// only for a character the face lacks. Without one installed, the
-// substitutes, then the design name; never the design name first, which
-// would cost fontconfig a whole match before Qt tried the substitute anyway.
-inline QStringList fontFamilies(const QString& name)
-{
-    QStringList families = QFont::substitutes(name);
-    // The faces do not change while the program runs. (A std::map: GCC's
-    // link-time optimiser warns falsely about QHash's first allocation.)
-    static std::map<QString, bool> installed;
-    if (families.size() == 1) {
-        const QString& face = families.front();
-        auto known = installed.find(face);
-        if (known == installed.end())
-            known =
-                installed.emplace(face, QFontDatabase::families().contains(face, Qt::CaseInsensitive)).first;
-        if (known->second)
-            return families;
-    }
-    return families << name;
-}
-
-// At a scale below 1 (a window shrunk to fit its screen) the font shrinks with it.
-inline QFont toQFont(const Font& font, double scale = 1)
-{
-    QFont f;
-    f.setFamilies(fontFamilies(toQString(font.name)));
-    f.setPixelSize(std::max(1, qRound(pixelsFromPoints(font.size) * scale)));
-    f.setBold(hasStyle(font.style, FontStyle::Bold));
-    f.setItalic(hasStyle(font.style, FontStyle::Italic));
-    return f;
-}
-
-// A face's line metrics as the design's positions take them: the ascent
-// and descent that its OS/2 table gives for Windows, rounded as Qt rounds
-// its own. Qt takes the same, unless the face asks for its typographic
-// metrics (Liberation Sans Narrow 1.07.6 does) and Qt honours that (6.8
-// does): text would then sit some 4 pixels higher than designed. Without
-// the table, Qt's own.
-struct LineMetrics {
-    int ascent = 0, descent = 0;
-    int height() const { return ascent + descent; }
-};
-
-inline LineMetrics lineMetrics(const QFont& font)
-{
-    const QFontMetrics qt(font);
-    LineMetrics line{qt.ascent(), qt.descent()};
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QByteArray os2 = raw.fontTable("OS/2"), head = raw.fontTable("head");
-    if (os2.size() < 78 || head.size() < 20)
-        return line;
-    const int winAscent = qFromBigEndian<quint16>(os2.constData() + 74);
-    const int winDescent = qFromBigEndian<quint16>(os2.constData() + 76);
-    const int unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
-    if (winAscent == 0 || unitsPerEm == 0)
-        return line;
-    const auto pixels = [&](int units) {
-        return (qRound(units * raw.pixelSize() * 64 / unitsPerEm) + 32) >> 6;
-    };
-    line.ascent = pixels(winAscent);
-    line.descent = pixels(winDescent);
-    return line;
-}
-
-#include <QKeyEvent>
-
-#include "toolkit/component.h"
 
 // The virtual-key code of a key, for the keys the game can meet: letters and
 // digits by their capital ASCII code, the named keys by theirs; 0 otherwise.

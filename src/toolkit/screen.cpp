@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QScreen>
 
+#include "toolkit/platform.h"
+
 static std::vector<Monitor> monitors; // the primary first
 static bool shrinkToFit = true;
 
@@ -45,7 +47,7 @@ void placeWindowsNowhere(bool nowhere)
         monitors.clear();
 }
 
-bool platformPlacesWindows() { return !noScreen && !QGuiApplication::platformName().startsWith("wayland"); }
+bool platformPlacesWindows() { return !noScreen && platform() != Platform::Wayland; }
 
 static Monitor roomOf(const QScreen* screen)
 {

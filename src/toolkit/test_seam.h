@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The Qt objects behind the toolkit's components, for tests that drive them
-// as the window system would or look at what Qt holds. Only tests include
-// this; the game speaks the toolkit's own words.
+// The one way in for tests: the Qt objects behind the toolkit's components,
+// for tests that drive them as the window system would or look at what Qt
+// holds, and the error box's replacement. Only tests include this; the game
+// speaks the toolkit's own words.
+
+#include <functional>
+#include <string>
 
 #include "toolkit/colors.h"
 
@@ -32,4 +36,7 @@ struct TestSeam {
     static void clipTo(Canvas& canvas, const QRegion& region);
     static void fill(Canvas& canvas, const QRegion& region, TColor color);
     static void unclip(Canvas& canvas);
+    // Replaces the error box: each error goes to the reporter and nothing
+    // shows; an empty function restores the box.
+    static void setErrorReporter(std::function<void(const std::string& message)> reporter);
 };

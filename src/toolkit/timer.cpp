@@ -3,7 +3,7 @@
 
 #include <QTimer>
 
-#include "toolkit/application.h"
+#include "toolkit/guard.h"
 
 Timer::Timer() : timer_(std::make_unique<QTimer>())
 {

@@ -1,6 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/x11.h"
 
+#include <bit>
+
+#include <QGuiApplication>
+
+// A channel of 0 to 255 in the bits of its mask.
+static std::uint32_t channel(int value, std::uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t most = mask >> shift;
+    return (std::uint32_t(value) * most + 127) / 255 << shift & mask;
+}
+
+std::uint32_t truePixel(TColor color, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
+{
+    return channel(redOf(color), redMask) | channel(greenOf(color), greenMask) |
+           channel(blueOf(color), blueMask);
+}
+
+// Qt's X11 interface and libxcb both, or none of the calls below.
+#if defined(VORNELS_X11) && QT_CONFIG(xcb)
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -20,6 +43,8 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+
+#include "toolkit/platform.h"
 
 namespace {
 
@@ -126,8 +151,9 @@ class DestructionWatch : public QAbstractNativeEventFilter {
 // One for the process, installed on each application made.
 DestructionWatch* watch()
 {
+    // Never destroyed, as the rule for the save inside exit() asks (endings.h).
     static DestructionWatch* instance = new DestructionWatch;
-    static QPointer<QCoreApplication> installedOn;
+    static auto& installedOn = *new QPointer<QCoreApplication>;
     if (installedOn != QCoreApplication::instance()) {
         installedOn = QCoreApplication::instance();
         installedOn->installNativeEventFilter(instance);
@@ -139,7 +165,7 @@ DestructionWatch* watch()
 
 void onDestroyedFromOutside(QWidget* widget, std::function<void()> callback)
 {
-    if (QGuiApplication::platformName() != "xcb")
+    if (platform() != Platform::X11)
         return;
     watch()->watched[widget->winId()] = {widget, std::move(callback)};
 }
@@ -148,7 +174,34 @@ namespace {
 
 struct Beyond {
     xcb_window_t right = 0, below = 0;
+    const xcb_visualtype_t* visual = nullptr; // the window's, which its children share
 };
+
+// The visual of that id among the screens' depths; null when none has it.
+const xcb_visualtype_t* findVisual(xcb_connection_t* c, xcb_visualid_t id)
+{
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem; xcb_screen_next(&screens))
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
+             xcb_depth_next(&depths))
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_visualtype_next(&visuals))
+                if (visuals.data->visual_id == id)
+                    return visuals.data;
+    return nullptr;
+}
+
+// The window's visual when its pixels are made from channel masks.
+const xcb_visualtype_t* trueVisualOf(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const xcb_visualtype_t* visual = attributes ? findVisual(c, attributes->visual) : nullptr;
+    std::free(attributes);
+    if (!visual ||
+        (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR && visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR))
+        return nullptr;
+    return visual;
+}
 
 std::map<WId, Beyond> beyond;
 
@@ -160,8 +213,12 @@ bool coverBeyond(QWidget* widget, const QSize& covered, TColor color)
     const WId window = widget->internalWinId();
     if (!c || !window)
         return false;
-    const uint32_t pixel = uint32_t(redOf(color)) << 16 | uint32_t(greenOf(color)) << 8 | blueOf(color);
     Beyond& b = beyond[window];
+    if (!b.visual)
+        b.visual = trueVisualOf(c, xcb_window_t(window));
+    if (!b.visual)
+        return false; // a visual of colour maps: the game refuses such displays
+    const uint32_t pixel = truePixel(color, b.visual->red_mask, b.visual->green_mask, b.visual->blue_mask);
     if (!b.right) {
         // Without events of their own: clicks and motion go on to the window.
         for (xcb_window_t* child : {&b.right, &b.below}) {
@@ -191,7 +248,7 @@ bool coverBeyond(QWidget* widget, const QSize& covered, TColor color)
 void forgetWindow(QWidget* widget)
 {
     const WId window = widget->internalWinId();
-    if (QGuiApplication::platformName() != "xcb" || !window)
+    if (platform() != Platform::X11 || !window)
         return;
     watch()->watched.erase(window);
     beyond.erase(window); // its children go with it
@@ -291,3 +348,12 @@ bool bringForward(const std::function<bool(long pid)>& ofProcess)
     }
     return false;
 }
+
+#else
+
+void onDestroyedFromOutside(QWidget*, std::function<void()>) {}
+void forgetWindow(QWidget*) {}
+bool coverBeyond(QWidget*, const QSize&, TColor) { return false; }
+bool bringForward(const std::function<bool(long pid)>&) { return false; }
+
+#endif

@@ -22,6 +22,7 @@
 #include "game/test_seam.h"
 #include "scores/scores.h"
 #include "toolkit/application.h"
+#include "toolkit/test_seam.h"
 #include "toolkit/textfile.h"
 
 static TForm1* window()
@@ -34,7 +35,7 @@ static TForm1* window()
     static QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     setUpToolkit();
-    setErrorReporter([](const std::string& message) {
+    TestSeam::setErrorReporter([](const std::string& message) {
         std::fprintf(stderr, "error box: %s\n", message.c_str());
         std::abort();
     });

@@ -28,7 +28,7 @@
 inline std::vector<std::string> errors;
 inline void recordErrorBoxes()
 {
-    setErrorReporter([](const std::string& message) { errors.push_back(message); });
+    TestSeam::setErrorReporter([](const std::string& message) { errors.push_back(message); });
 }
 
 // A 526 x 900 form of the test's own whose canvas writes as the game writes

@@ -26,7 +26,7 @@ class ApplicationTest : public QObject {
     {
         Window w;
         std::vector<std::string> errors;
-        setErrorReporter([&](const std::string& m) { errors.push_back(m); });
+        TestSeam::setErrorReporter([&](const std::string& m) { errors.push_back(m); });
         bool rest = false;
         w.a.onClick = [&](Component*) {
             ++w.clicks[0];
@@ -40,7 +40,7 @@ class ApplicationTest : public QObject {
         TestSeam::widget(w.b)->click();
         QCOMPARE(w.clicks[1], 1);
         QCOMPARE(w.clicks[0], 1);
-        setErrorReporter(nullptr);
+        TestSeam::setErrorReporter(nullptr);
     }
 
     // An error told before any window exists shows no box where nobody can
@@ -103,7 +103,7 @@ class ApplicationTest : public QObject {
     {
         Window w;
         std::vector<std::string> errors;
-        setErrorReporter([&](const std::string& m) { errors.push_back(m); });
+        TestSeam::setErrorReporter([&](const std::string& m) { errors.push_back(m); });
         w.a.onClick = [](Component*) { throw 42; };
         w.b.onClick = [](Component*) { throw std::runtime_error(""); };
         w.c.onClick = [](Component*) { endProgram(); };
@@ -119,7 +119,7 @@ class ApplicationTest : public QObject {
         QCOMPARE(w.hides, 1);
         QCOMPARE(errors.size(), size_t(3));
         QVERIFY(!TestSeam::widget(w.form)->isVisible());
-        setErrorReporter(nullptr);
+        TestSeam::setErrorReporter(nullptr);
     }
 
     // What a failed handler drew is painted on the window before the error
@@ -139,7 +139,8 @@ class ApplicationTest : public QObject {
         QCoreApplication::processEvents();
         TestSeam::widget(w.form)->installEventFilter(&watch);
         bool shownFirst = false;
-        setErrorReporter([&](const std::string&) { shownFirst = watch.painted.contains(QPoint(250, 250)); });
+        TestSeam::setErrorReporter(
+            [&](const std::string&) { shownFirst = watch.painted.contains(QPoint(250, 250)); });
         w.form.onClick = [&](Component*) {
             w.form.canvas().setBrushColor(clRed);
             w.form.canvas().Rectangle(240, 240, 260, 260);
@@ -147,7 +148,7 @@ class ApplicationTest : public QObject {
         };
         QTest::mouseClick(TestSeam::widget(w.form), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
         QVERIFY(shownFirst);
-        setErrorReporter(nullptr);
+        TestSeam::setErrorReporter(nullptr);
     }
 
     // Making a form does not make it the main one: a second form, such as a

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// How the program ends other than by its window: a termination signal, the
+// display lost (the X server or the Wayland compositor gone), exit() called
+// by Qt; toolkit-internal.
+
+#include <functional>
+#include <memory>
+
+#include <QtGlobal>
+
+class QSocketNotifier;
+
+// SIGTERM, SIGINT and SIGHUP (logging out, Ctrl+C, a closed terminal) call
+// `end` from the event loop, or a box's, once; a second signal ends the
+// process at once. The notifier lives as long as the watch.
+std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> end);
+
+// Saves with the main window's last known place, showing no box, when the
+// process ends by exit() (Qt's way when the display goes), whichever thread
+// calls it.
+//
+// The save runs inside exit(), after the destructors of every static made
+// since this hook was registered, function-local ones included. So the rule
+// for whatever the save reaches (the window's hide handler and what it
+// calls): statics of namespace scope, made before main, or function-local
+// ones that are never destroyed (`static T& t = *new T;`), never one that a
+// destructor ends. tests/toolkit/exit_save.cpp holds the save to it.
+void saveAtExit();
+
+// On Wayland: the compositor's loss, which Qt's plugin answers with _exit,
+// saves first. `previous` gets every other message.
+void watchForLostWayland(QtMessageHandler previous);
+
+// The program's save is over, or nothing is left to save: a thread that
+// ends the process now loses nothing.
+void settle();
+
+// Ends the process with the status at once, where Qt's teardown could wait
+// for ever (Qt 6.4's Wayland plugin); otherwise returns.
+void endBeforeHangingTeardown(int status);

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The error boxes: each error is said on standard error and, where somebody
+// can be at the screen, shown in a box until OK is pressed.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// Tests replace the box with TestSeam::setErrorReporter.
+void reportError(const std::string& message);
+
+// Shows one error box for a program that ends before any window exists,
+// with its own event loop; a test's replacement of the box is used when
+// set. Without a window system to show it on, it shows nothing.
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message);
+
+// Toolkit-internal, for the application and its endings.
+
+// The name that begins the program's lines on standard error, and the
+// boxes' title and parent window (none: a box of its own).
+const std::string& programName();
+void setProgramName(const std::string& name);
+void setBoxTitle(const std::string& title);
+void setBoxParent(QWidget* parent);
+
+// The refusal of a display that cannot show the window, before it is made:
+// said, and shown in a box that Qt may not be able to paint.
+void reportDisplayRefused(const std::string& boxTitle, const std::string& message);
+
+// After a termination signal or the loss of the display nobody may be at
+// the screen to press OK: errors go to standard error only, and the boxes
+// on the screen close.
+void stopShowingBoxes();
+void closeBoxes();

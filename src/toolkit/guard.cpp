@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/guard.h"
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "toolkit/error_box.h"
+
+static GuardedWindow window;
+static int handlerDepth = 0;
+// Errors that a running handler dealt with, shown once it has ended.
+static std::vector<std::string> laterErrors;
+
+void guardWindow(GuardedWindow guarded) { window = std::move(guarded); }
+
+void endProgram() { throw ProgramEnd{}; }
+
+void reportErrorAndGoOn(const std::string& message)
+{
+    if (handlerDepth == 0)
+        reportError(message);
+    else
+        laterErrors.push_back(message);
+}
+
+std::string currentErrorText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (*e.what())
+            return e.what();
+    } catch (...) {
+    }
+    return "An unexpected error occurred.";
+}
+
+void runHandler(const std::function<void()>& handler)
+{
+    if (!handler || (window.ended && window.ended()))
+        return;
+    std::optional<std::string> error;
+    ++handlerDepth;
+    try {
+        handler();
+    } catch (const ProgramEnd&) {
+        --handlerDepth;
+        if (window.end)
+            window.end();
+        if (handlerDepth > 0) // a handler run from inside another ends that one too
+            throw;
+        return;
+    } catch (...) {
+        error = currentErrorText();
+    }
+    --handlerDepth;
+    if (error)
+        laterErrors.push_back(*error);
+    if (handlerDepth > 0)
+        return;
+    // What the handler drew is on the screen before any box, whose own event
+    // loop runs once the handler is over.
+    if (window.showCanvas)
+        window.showCanvas(!laterErrors.empty());
+    const std::vector<std::string> errors = std::move(laterErrors);
+    laterErrors.clear();
+    for (const std::string& message : errors)
+        reportError(message);
+}

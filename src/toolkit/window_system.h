@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The start of the window system: the platform chosen, Qt's own start-up
+// messages held back until it has connected; toolkit-internal.
+
+#include <memory>
+#include <string>
+
+class QApplication;
+
+// Makes the QApplication. When Qt cannot connect to the window system the
+// program ends here, with one line on standard error and status 1.
+std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv);
+
+// Why the display cannot show the program's window; empty when it can.
+std::string displayTooShallow();
