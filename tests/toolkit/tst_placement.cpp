@@ -111,6 +111,7 @@ class TestPlacement : public QObject {
         QCOMPARE(place.hiddenTop(), 24);
 
         place.note(276, 276);
+        place.ask(8, 8); // a placed window is where it was seen, not where asked
         place.loseWindowSystem();
         QCOMPARE(place.left(0), 300); // gone: where it was last seen
         QCOMPARE(place.top(0), 300);
