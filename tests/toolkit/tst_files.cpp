@@ -271,6 +271,59 @@ class FilesTest : public QObject {
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(FolderLock(folder).state(), FolderLock::State::Held);
     }
+
+    // A save follows a link to the regular file it names and keeps the old
+    // file's owner, group and mode; a link to anything else, a link to
+    // nothing and a folder in the file's place are refused and left as they
+    // were.
+    void savesKeepWhatTheFileIs()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string file = folder + "/VORNEL.TXT", target = folder + "/scores.txt";
+        const std::vector<std::string> lines{"1", "2"};
+        writeLines(target, {"old"});
+        QCOMPARE(symlink("scores.txt", file.c_str()), 0);
+        QCOMPARE(chmod(target.c_str(), 0640), 0);
+        const bool root = geteuid() == 0;
+        if (root)
+            QCOMPARE(chown(target.c_str(), 65534, 65534), 0);
+        writeLines(file, lines);
+        struct stat st = {};
+        QCOMPARE(lstat(file.c_str(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(stat(target.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        if (root)
+            QCOMPARE((QPair<uid_t, gid_t>(st.st_uid, st.st_gid)), (QPair<uid_t, gid_t>(65534, 65534)));
+        QCOMPARE(readLines(target, 3), (std::vector<std::string>{"1", "2", ""}));
+
+        const auto refused = [&](const char* why) {
+            try {
+                writeLines(file, lines);
+                QFAIL("no error");
+            } catch (const FileError& e) {
+                QVERIFY2(std::string(e.what()).find("VORNEL.TXT") != std::string::npos, e.what());
+                QVERIFY2(std::string(e.what()).find(why) != std::string::npos, e.what());
+            }
+        };
+        QCOMPARE(unlink(file.c_str()), 0);
+        QCOMPARE(symlink("nothing", file.c_str()), 0);
+        refused("link to nothing");
+        QCOMPARE(unlink(file.c_str()), 0);
+        QCOMPARE(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+        QCOMPARE(symlink("pipe", file.c_str()), 0);
+        refused("not a file");
+        QCOMPARE(lstat((folder + "/pipe").c_str(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(unlink(file.c_str()), 0);
+        QVERIFY(QDir().mkdir(QString::fromStdString(file)));
+        refused("not a regular file");
+        QVERIFY(QFileInfo(QString::fromStdString(file)).isDir());
+        // No new file left behind by the refused saves.
+        QCOMPARE(QDir(dir.path()).entryList({".*"}, QDir::Hidden | QDir::Files | QDir::System),
+                 QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(FilesTest)

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Buttons and labels: focus, keys, and a label sized to its text.
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/test_seam.h"
+#include "toolkit_window.h"
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { setUpToolkit(); }
+
+    // Disabling the button that holds the focus gives the focus to the
+    // window, and enabling it again leaves it there.
+    void disabledButtonHandsFocusToWindow()
+    {
+        Window w;
+        w.b.setFocus();
+        QVERIFY(w.b.focused());
+        w.b.setEnabled(false);
+        QCOMPARE(w.focus(), TestSeam::widget(w.form));
+        w.b.setEnabled(true);
+        QCOMPARE(w.focus(), TestSeam::widget(w.form));
+        QVERIFY(w.form.holdsFocus());
+        w.c.setFocus();
+        w.a.setEnabled(false); // not the focused one: nothing moves
+        QVERIFY(w.c.focused());
+    }
+
+    // A focused button takes every key: the window's handler sees none.
+    // Arrows and Tab move the focus with wrap, in tab order.
+    void focusedButtonKeys()
+    {
+        Window w;
+        w.a.setFocus();
+        w.key(Qt::Key_A);
+        w.key(Qt::Key_Escape);
+        QCOMPARE(w.buttonKeys, 2);
+        QCOMPARE(w.lastKey, Word(27));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            Button* expected;
+        } moves[] = {
+            {Qt::Key_Right, Qt::NoModifier, &w.b}, {Qt::Key_Down, Qt::NoModifier, &w.c},
+            {Qt::Key_Right, Qt::NoModifier, &w.a}, {Qt::Key_Left, Qt::NoModifier, &w.c},
+            {Qt::Key_Up, Qt::NoModifier, &w.b},    {Qt::Key_Tab, Qt::NoModifier, &w.c},
+            {Qt::Key_Tab, Qt::NoModifier, &w.a},   {Qt::Key_Backtab, Qt::NoModifier, &w.c},
+        };
+        for (const auto& move : moves) {
+            w.key(move.key, move.mods);
+            QVERIFY2(move.expected->focused(), qPrintable(QString::number(move.key, 16)));
+        }
+        QCOMPARE(w.buttonKeys, 2);
+        QCOMPARE(w.formKeys, 0);
+        QCOMPARE(w.clicks[0] + w.clicks[1] + w.clicks[2], 0);
+    }
+
+    // Space clicks on release, after the key handler has seen it go down;
+    // Enter clicks. The window's own keys reach its handler, and Tab there
+    // gives the focus to the first button.
+    void activationKeys()
+    {
+        Window w;
+        w.b.setFocus();
+        QTest::keyPress(TestSeam::widget(w.b), Qt::Key_Space);
+        QCOMPARE(w.buttonKeys, 1);
+        QCOMPARE(w.clicks[1], 0);
+        QTest::keyRelease(TestSeam::widget(w.b), Qt::Key_Space);
+        QCOMPARE(w.clicks[1], 1);
+        w.key(Qt::Key_Return);
+        w.key(Qt::Key_Enter);
+        QCOMPARE(w.clicks[1], 3);
+        QCOMPARE(w.buttonKeys, 1);
+
+        w.form.takeFocus();
+        w.key(Qt::Key_Left);
+        QCOMPARE(w.formKeys, 1);
+        QCOMPARE(w.lastKey, Word(37));
+        w.key(Qt::Key_Tab);
+        QVERIFY(w.a.focused());
+        QCOMPARE(w.formKeys, 1);
+    }
+
+    // A label keeps its top-left corner and sizes itself to its text: a
+    // wider face or a longer text widens it, a shorter one narrows it.
+    void labelFollowsText()
+    {
+        Form form;
+        form.setBounds(0, 0, 600, 200);
+        Label label(form);
+        label.setBounds(336, 88, 149, 42);
+        label.setFont({"Liberation Sans Narrow", 28, FontStyle::Bold, clBlack});
+        label.setCaption("3-in-line");
+        QLabel* widget = TestSeam::widget(label);
+        const auto holdsText = [&] {
+            const QFontMetrics metrics(widget->font());
+            return metrics.horizontalAdvance(widget->text()) <= widget->width() &&
+                   metrics.height() <= widget->height();
+        };
+        QVERIFY(holdsText());
+        const int narrow = widget->width();
+        label.setFont({"DejaVu Sans", 28, FontStyle::Bold, clBlack});
+        QVERIFY(holdsText());
+        QVERIFY2(widget->width() > narrow + 20, qPrintable(QString::number(widget->width())));
+        QVERIFY(widget->width() > 149); // wider than the design's box: it would have clipped
+        const int wide = widget->width();
+        label.setCaption("3-in-line, wider");
+        QVERIFY(holdsText() && widget->width() > wide);
+        label.setCaption("3");
+        QVERIFY(holdsText() && widget->width() < narrow);
+        QCOMPARE(widget->pos(), QPoint(336, 88));
+    }
+
+    // The button that holds the keyboard focus shows it, however the focus
+    // came; the others, and the window holding the focus itself, show none.
+    void focusIsVisible()
+    {
+        Window w;
+        const auto look = [](Button& b) { return TestSeam::widget(b)->grab().toImage(); };
+        w.form.takeFocus();
+        const QImage aPlain = look(w.a), cPlain = look(w.c);
+        w.a.setFocus(); // in code, not by the keyboard
+        QVERIFY(w.a.focused());
+        QVERIFY(look(w.a) != aPlain);
+        QCOMPARE(look(w.c), cPlain);
+        w.key(Qt::Key_Up); // by the keyboard, to the last button
+        QVERIFY(w.c.focused());
+        QVERIFY(look(w.c) != cPlain);
+        QCOMPARE(look(w.a), aPlain);
+        QTest::mouseClick(TestSeam::widget(w.b), Qt::LeftButton); // by the mouse
+        QVERIFY(w.b.focused());
+        QVERIFY(look(w.b) != look(w.a));
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "tst_controls.moc"

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's two kinds of paint: the program's own drawing and the
+// window system's repaints.
+
+#include <QPaintEvent>
+#include <QTest>
+#include <QWindow>
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "toolkit/test_seam.h"
+#include "toolkit_window.h"
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { setUpToolkit(); }
+
+    // The program's own drawing is only shown; a window-system repaint fills
+    // the invalidated part with the background brush and runs onPaint,
+    // whose drawing lands inside that part only; in a window shrunk to fit
+    // its screen too, where the part is given in design pixels.
+    void twoKindsOfPaint_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("full size") << 0;
+        QTest::newRow("shrunk to fit") << 200;
+    }
+    void twoKindsOfPaint()
+    {
+        QFETCH(int, room);
+        ScreenRoom screen(room, room);
+        Window w;
+        w.paints = 0;
+        Canvas& canvas = w.form.canvas();
+        runHandler([&] {
+            canvas.setBrushColor(clBlue);
+            canvas.Rectangle(0, 0, 300, 300);
+        });
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paints, 0);
+        QCOMPARE(canvas.pixel(150, 150), clBlue);
+
+        w.form.onPaint = [&](Component*) {
+            ++w.paints;
+            QCOMPARE(canvas.pixel(205, 205), clGray); // filled before the handler
+            canvas.setBrushColor(clLime);
+            canvas.Rectangle(0, 0, 300, 300);
+        };
+        w.form.setBackgroundBrushColor(clGray);
+        w.form.invalidate(200, 200, 50, 50);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paints, 1);
+        QCOMPARE(canvas.pixel(220, 220), clLime);
+        QCOMPARE(canvas.pixel(150, 150), clBlue);
+    }
+
+    // The window system asks a window in view to repaint an area with a
+    // paint event on the native window: that area alone is filled and
+    // onPaint runs; a window that comes into view again is repainted whole.
+    void windowSystemRepaints()
+    {
+        Window w;
+        Canvas& canvas = w.form.canvas();
+        QWindow* native = TestSeam::widget(w.form)->windowHandle();
+        QVERIFY(native && native->isExposed());
+        w.form.setBackgroundBrushColor(clGray);
+        const auto drawBlue = [&] {
+            runHandler([&] {
+                canvas.setBrushColor(clBlue);
+                canvas.Rectangle(0, 0, 300, 300);
+            });
+            QCoreApplication::processEvents();
+        };
+        drawBlue();
+        w.paints = 0;
+        w.form.onPaint = [&](Component*) { ++w.paints; };
+
+        QPaintEvent request(QRegion(200, 200, 50, 50));
+        QCoreApplication::sendEvent(native, &request);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paints, 1);
+        QCOMPARE(canvas.pixel(220, 220), clGray);
+        QCOMPARE(canvas.pixel(150, 150), clBlue);
+
+        drawBlue();
+        TestSeam::widget(w.form)->hide();
+        QCoreApplication::processEvents();
+        w.paints = 0;
+        TestSeam::widget(w.form)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(TestSeam::widget(w.form)));
+        QCoreApplication::processEvents();
+        QVERIFY(w.paints >= 1);
+        QCOMPARE(canvas.pixel(150, 150), clGray);
+        QCOMPARE(canvas.pixel(5, 5), clGray);
+    }
+};
+
+QTEST_MAIN(FormTest)
+#include "tst_form.moc"
