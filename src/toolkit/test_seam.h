@@ -5,7 +5,10 @@
 // as the window system would or look at what Qt holds. Only tests include
 // this; the game speaks the toolkit's own words.
 
+#include <vector>
+
 #include "toolkit/colors.h"
+#include "toolkit/screen.h"
 
 class Button;
 class Canvas;
@@ -32,4 +35,10 @@ struct TestSeam {
     static void clipTo(Canvas& canvas, const QRegion& region);
     static void fill(Canvas& canvas, const QRegion& region, TColor color);
     static void unclip(Canvas& canvas);
+    // The room windows have on the screen (toolkit/screen.h), in place of
+    // the monitors': several, one, or none at all; with shrink false
+    // windows are placed but keep their size.
+    static void setScreenRooms(std::vector<Monitor> monitors, bool shrink = true);
+    static void setScreenRoom(int left, int top, int width, int height, double pixelRatio);
+    static void clearScreenRoom();
 };
