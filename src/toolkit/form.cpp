@@ -301,25 +301,22 @@ QRect Form::toWindow(int left, int top, int width, int height) const
     return QRect(x, y, qRound((left + width) * scale_) - x, qRound((top + height) * scale_) - y);
 }
 
-// The window manager's frame is known only once the window is on the screen;
-// then, once, the client area is sized so that frame and client make the
-// outer size. Later frames (a maximised one, say) are the user's business.
+// Once, when the frame is first known: toolkit/placement.h's rule.
 void Form::fitOuterSize()
 {
     if (outerFitted_ || outerWidth_ == 0 || !widget_->isVisible() || !widget_->windowHandle())
         return;
-    const QMargins frame = widget_->windowHandle()->frameMargins();
-    if (frame.isNull())
-        return; // no frame yet, or none at all: the client is the whole window
-    outerFitted_ = true;
-    const bool asSet = widget_->size() == QSize(outerWidth_, outerHeight_);
     const Qt::WindowStates byUser = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (!asSet || (widget_->windowState() & byUser))
-        return; // resized or maximised already: leave it as the user has it
-    const ClientSize client =
-        fitClientSize(outerWidth_, outerHeight_, frameMargins(frame), qRound(leastClientWidth_ * scale_),
-                      qRound(leastClientHeight_ * scale_));
-    widget_->resize(client.width, client.height);
+    const FrameFit fit = fitFirstFrame(
+        outerWidth_, outerHeight_, widget_->width(), widget_->height(), bool(widget_->windowState() & byUser),
+        frameMargins(widget_->windowHandle()->frameMargins()), qRound(leastClientWidth_ * scale_),
+        qRound(leastClientHeight_ * scale_));
+    if (fit.step == FrameFit::Wait)
+        return;
+    outerFitted_ = true;
+    if (fit.step == FrameFit::Leave)
+        return;
+    widget_->resize(fit.client.width, fit.client.height);
     keepOnScreen();
 }
 

@@ -10,6 +10,16 @@ ClientSize fitClientSize(int outerWidth, int outerHeight, const FrameMargins& fr
             std::max(outerHeight - frame.top - frame.bottom, leastHeight)};
 }
 
+FrameFit fitFirstFrame(int outerWidth, int outerHeight, int width, int height, bool byUser,
+                       const FrameMargins& frame, int leastWidth, int leastHeight)
+{
+    if (frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0)
+        return {FrameFit::Wait, {}};
+    if (width != outerWidth || height != outerHeight || byUser)
+        return {FrameFit::Leave, {}};
+    return {FrameFit::Resize, fitClientSize(outerWidth, outerHeight, frame, leastWidth, leastHeight)};
+}
+
 bool showsHiddenFrame(int dx, int dy, const FrameMargins& frame)
 {
     const bool within = dx >= 0 && dx <= frame.left && dy >= 0 && dy <= frame.top;

@@ -20,6 +20,20 @@ struct ClientSize {
 ClientSize fitClientSize(int outerWidth, int outerHeight, const FrameMargins& frame, int leastWidth,
                          int leastHeight);
 
+// The window manager's frame is known only once the window is on the
+// screen; then, once, the client area is sized so that frame and client make
+// the outer size. No frame yet (or none at all: the client is the whole
+// window) waits for one; a window already resized from the size it was set
+// to (width by height, against the outer size), or minimised, maximised or
+// full screen by the user, is left as the user has it. Later frames (a
+// maximised one, say) are the user's business.
+struct FrameFit {
+    enum Step { Wait, Leave, Resize } step = Wait;
+    ClientSize client; // for Resize
+};
+FrameFit fitFirstFrame(int outerWidth, int outerHeight, int width, int height, bool byUser,
+                       const FrameMargins& frame, int leastWidth, int leastHeight);
+
 // A window manager places a window by its visible frame, with NorthWest
 // gravity at the position asked; where the frame's extents also count an
 // invisible border (weston's XWayland shadow), Qt reports the frame that

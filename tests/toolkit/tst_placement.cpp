@@ -48,6 +48,42 @@ class TestPlacement : public QObject {
         QTEST(client.height, "height");
     }
 
+    // The first frame known, on a window of 640 by 480 outer size.
+    void firstFrame_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("byUser");
+        QTest::addColumn<FrameMargins>("frame");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("clientWidth");
+        QTest::addColumn<int>("clientHeight");
+        const int wait = FrameFit::Wait, leave = FrameFit::Leave, resize = FrameFit::Resize;
+        QTest::newRow("no frame yet") << 640 << 480 << false << FrameMargins{} << wait << 0 << 0;
+        QTest::newRow("no frame yet, maximised") << 1920 << 1080 << true << FrameMargins{} << wait << 0 << 0;
+        QTest::newRow("as set: outer less frame") << 640 << 480 << false << bordered << resize << 632 << 452;
+        QTest::newRow("only a title bar")
+            << 640 << 480 << false << FrameMargins{0, 24, 0, 0} << resize << 640 << 456;
+        QTest::newRow("as set, shadow: least size")
+            << 640 << 480 << false << shadowed << resize << 600 << 400;
+        QTest::newRow("resized wider") << 700 << 480 << false << bordered << leave << 0 << 0;
+        QTest::newRow("resized taller") << 640 << 500 << false << bordered << leave << 0 << 0;
+        QTest::newRow("maximised at the size set") << 640 << 480 << true << bordered << leave << 0 << 0;
+    }
+    void firstFrame()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, byUser);
+        QFETCH(FrameMargins, frame);
+        const FrameFit fit = fitFirstFrame(640, 480, width, height, byUser, frame, 600, 400);
+        QTEST(int(fit.step), "step");
+        if (fit.step == FrameFit::Resize) {
+            QTEST(fit.client.width, "clientWidth");
+            QTEST(fit.client.height, "clientHeight");
+        }
+    }
+
     // How far up and left of where the window was moved the frame is seen.
     void hiddenFrame_data()
     {
