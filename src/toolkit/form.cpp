@@ -183,78 +183,57 @@ Form::~Form()
 
 QWidget* Form::widget() const { return widget_; }
 
-// Where the window is in the terms it is moved in: a position read back and
-// moved to again puts it in the same place.
-int Form::left() const
-{
-    return windowSystemGone_ ? knownLeft_ : placed_ ? widget_->x() + hiddenLeft_ : askedLeft_;
-}
+int Form::left() const { return place_.left(widget_->x()); }
 
-int Form::top() const
-{
-    return windowSystemGone_ ? knownTop_ : placed_ ? widget_->y() + hiddenTop_ : askedTop_;
-}
+int Form::top() const { return place_.top(widget_->y()); }
+
+static FrameMargins frameMargins(const QMargins& m) { return {m.left(), m.top(), m.right(), m.bottom()}; }
 
 // Far beyond any screen, and still nowhere near the limits of Qt's arithmetic.
 static int sane(int position) { return std::clamp(position, -(1 << 24), 1 << 24); }
 
 void Form::setLeft(int left)
 {
-    askedLeft_ = left;
-    if (placed_)
+    place_.ask(left, this->top());
+    if (place_.placed())
         moveTo(sane(left), top());
     notePosition();
 }
 
 void Form::setTop(int top)
 {
-    askedTop_ = top;
-    if (placed_)
+    place_.ask(this->left(), top);
+    if (place_.placed())
         moveTo(left(), sane(top));
     notePosition();
 }
 
 void Form::moveTo(int left, int top)
 {
-    movedLeft_ = left;
-    movedTop_ = top;
+    place_.moved(left, top);
     widget_->move(left, top);
 }
 
-// A window manager places a window by its visible frame, with NorthWest
-// gravity at the position asked; where the frame's extents also count an
-// invisible border (weston's XWayland shadow), Qt reports the frame that
-// much further up and left. Taken once, from the first position that lies
-// up and left of the one asked by less than the extents: the window
-// manager's placement, which may come after the first expose and after a
-// first place elsewhere. A window manager that places as asked gives none;
-// a frame just the extents up and left is the client still where the
-// window was asked to be, before Qt has moved it inside its frame.
+// The hidden frame's rule is toolkit/placement.h's; it counts only where the
+// platform places windows and reports their frames.
 void Form::measureHiddenFrame()
 {
-    if (hiddenMeasured_ || !placed_ || !widget_->windowHandle() || !platformPlacesWindows())
+    if (place_.hiddenMeasured() || !place_.placed() || !widget_->windowHandle() || !platformPlacesWindows())
         return;
-    const QMargins frame = widget_->windowHandle()->frameMargins();
-    const int dx = movedLeft_ - widget_->x(), dy = movedTop_ - widget_->y();
-    const bool within = dx >= 0 && dx <= frame.left() && dy >= 0 && dy <= frame.top();
-    if (!within || (dx == 0 && dy == 0) || (dx == frame.left() && dy == frame.top()))
-        return;
-    hiddenMeasured_ = true;
-    hiddenLeft_ = dx;
-    hiddenTop_ = dy;
+    place_.measureHiddenFrame(widget_->x(), widget_->y(),
+                              frameMargins(widget_->windowHandle()->frameMargins()));
 }
 
 void Form::notePosition()
 {
     measureHiddenFrame();
-    knownLeft_ = left();
-    knownTop_ = top();
+    place_.note(widget_->x(), widget_->y());
 }
 
 void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
 {
-    designLeft_ = askedLeft_ = left;
-    designTop_ = askedTop_ = top;
+    place_.setDesign(left, top);
+    place_.ask(left, top);
     designWidth_ = outerWidth;
     designHeight_ = outerHeight;
     const double scale = platformPlacesWindows()
@@ -289,14 +268,14 @@ void Form::rescale(double scale)
 // scale; where the platform places windows itself, where it puts it.
 void Form::placeOnScreen()
 {
-    if (placed_ || !platformPlacesWindows())
+    if (place_.placed() || !platformPlacesWindows())
         return;
     const Placement at =
-        placeWindow(askedLeft_, askedTop_, designWidth_, designHeight_, designLeft_, designTop_);
+        placeWindow(left(), top(), designWidth_, designHeight_, place_.designLeft(), place_.designTop());
     if (at.scale != scale_)
         rescale(at.scale);
     moveTo(at.left, at.top);
-    placed_ = true;
+    place_.place();
     notePosition();
 }
 
@@ -325,26 +304,22 @@ QRect Form::toWindow(int left, int top, int width, int height) const
     return QRect(x, y, qRound((left + width) * scale_) - x, qRound((top + height) * scale_) - y);
 }
 
-// The window manager's frame is known only once the window is on the screen;
-// then, once, the client area is sized so that frame and client make the
-// outer size. Later frames (a maximised one, say) are the user's business.
+// Once, when the frame is first known: toolkit/placement.h's rule.
 void Form::fitOuterSize()
 {
     if (outerFitted_ || outerWidth_ == 0 || !widget_->isVisible() || !widget_->windowHandle())
         return;
-    const QMargins frame = widget_->windowHandle()->frameMargins();
-    if (frame.isNull())
-        return; // no frame yet, or none at all: the client is the whole window
-    outerFitted_ = true;
-    const bool asSet = widget_->size() == QSize(outerWidth_, outerHeight_);
     const Qt::WindowStates byUser = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (!asSet || (widget_->windowState() & byUser))
-        return; // resized or maximised already: leave it as the user has it
-    const int width =
-        std::max(outerWidth_ - frame.left() - frame.right(), qRound(leastClientWidth_ * scale_));
-    const int height =
-        std::max(outerHeight_ - frame.top() - frame.bottom(), qRound(leastClientHeight_ * scale_));
-    widget_->resize(width, height);
+    const FrameFit fit = fitFirstFrame(
+        outerWidth_, outerHeight_, widget_->width(), widget_->height(), bool(widget_->windowState() & byUser),
+        frameMargins(widget_->windowHandle()->frameMargins()), qRound(leastClientWidth_ * scale_),
+        qRound(leastClientHeight_ * scale_));
+    if (fit.step == FrameFit::Wait)
+        return;
+    outerFitted_ = true;
+    if (fit.step == FrameFit::Leave)
+        return;
+    widget_->resize(fit.client.width, fit.client.height);
     keepOnScreen();
 }
 
@@ -358,7 +333,7 @@ void Form::keepOnScreen()
     int left = frame.x(), top = frame.y();
     keepInRoom(left, top, outerWidth_, outerHeight_);
     if (left != frame.x() || top != frame.y())
-        moveTo(left + hiddenLeft_, top + hiddenTop_);
+        moveTo(left + place_.hiddenLeft(), top + place_.hiddenTop());
 }
 
 void Form::setLeastClientSize(int width, int height)
@@ -430,7 +405,7 @@ void Form::runOnHide()
     } catch (...) {
         endFailed_ = true;
         const std::string error = currentErrorText();
-        if (!windowSystemGone_)
+        if (!place_.windowSystemLost())
             showCanvas(true);
         reportError(error);
     }
@@ -453,7 +428,7 @@ void Form::endWithoutWindowSystem()
     if (ended_)
         return;
     ended_ = true;
-    windowSystemGone_ = true;
+    place_.loseWindowSystem();
     runOnHide();
 }
 
@@ -501,37 +476,4 @@ void Form::showCanvas(bool now)
         widget_->repaint(changed);
     else
         widget_->update(changed);
-}
-
-void Form::takeFocus() { widget_->setFocus(Qt::OtherFocusReason); }
-
-bool Form::holdsFocus() const { return widget_->focusWidget() == widget_ || !widget_->focusWidget(); }
-
-static std::vector<Button*> inTabOrder(std::vector<Button*> buttons)
-{
-    std::stable_sort(buttons.begin(), buttons.end(),
-                     [](const Button* a, const Button* b) { return a->tabOrder() < b->tabOrder(); });
-    return buttons;
-}
-
-void Form::focusNextButton(Button* from, int step)
-{
-    const auto order = inTabOrder(buttons_);
-    const int count = int(order.size());
-    const int start = int(std::find(order.begin(), order.end(), from) - order.begin());
-    for (int i = 1; i <= count; ++i) {
-        Button* next = order[size_t(((start + step * i) % count + count) % count)];
-        if (next->canFocus()) {
-            next->setFocus();
-            return;
-        }
-    }
-}
-
-void Form::focusFirstButton(int step)
-{
-    const auto order = inTabOrder(buttons_);
-    if (order.empty())
-        return;
-    focusNextButton(step > 0 ? order.back() : order.front(), step);
 }

@@ -10,6 +10,7 @@
 #include "toolkit/colors.h"
 #include "toolkit/component.h"
 #include "toolkit/font.h"
+#include "toolkit/placement.h"
 
 class Button;
 class Control;
@@ -137,22 +138,11 @@ class Form : public Component {
     TColor backgroundBrush_ = clWhite;
     int outerWidth_ = 0, outerHeight_ = 0;   // at the scale
     int designWidth_ = 0, designHeight_ = 0; // as designed
-    int designLeft_ = 0, designTop_ = 0;
-    int askedLeft_ = 0, askedTop_ = 0; // until the window is placed
-    bool placed_ = false;
+    WindowPlace place_;
     bool outerFitted_ = false;
     int leastClientWidth_ = 0, leastClientHeight_ = 0; // as designed
-    // Where the window was last moved to, and how far up and left of it the
-    // frame's extents put the frame once placed: the part of the frame that
-    // the window manager leaves out when it places the window (a shadow).
-    int movedLeft_ = 0, movedTop_ = 0;
-    int hiddenLeft_ = 0, hiddenTop_ = 0;
-    bool hiddenMeasured_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;
     bool endFailed_ = false;
-    // Where the frame was last seen, for when the window system is gone.
-    int knownLeft_ = 0, knownTop_ = 0;
-    bool windowSystemGone_ = false;
     bool beyondCovered_ = false; // by the window system, past the canvas
 };

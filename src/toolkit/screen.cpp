@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "toolkit/platform.h"
+#include "toolkit/test_seam.h"
 
 static std::vector<Monitor> monitors; // the primary first
 static bool shrinkToFit = true;
@@ -20,7 +21,9 @@ static bool shrinkToFit = true;
 constexpr long long gripWidth = 64;
 constexpr long long titleHeight = 24;
 
-void setScreenRooms(std::vector<Monitor> rooms, bool shrink)
+// Rooms for windows; with shrink false (the player chose a scale) windows
+// are placed but keep their size.
+static void setScreenRooms(std::vector<Monitor> rooms, bool shrink)
 {
     for (Monitor& m : rooms)
         if (m.pixelRatio <= 0)
@@ -29,12 +32,17 @@ void setScreenRooms(std::vector<Monitor> rooms, bool shrink)
     shrinkToFit = shrink;
 }
 
-void setScreenRoom(int left, int top, int width, int height, double pixelRatio)
+void TestSeam::setScreenRooms(std::vector<Monitor> rooms, bool shrink)
 {
-    setScreenRooms({{left, top, width, height, pixelRatio}});
+    ::setScreenRooms(std::move(rooms), shrink);
 }
 
-void clearScreenRoom() { monitors.clear(); }
+void TestSeam::setScreenRoom(int left, int top, int width, int height, double pixelRatio)
+{
+    ::setScreenRooms({{left, top, width, height, pixelRatio}}, true);
+}
+
+void TestSeam::clearScreenRoom() { monitors.clear(); }
 
 // A window on no screen that anybody looks at is nowhere: it keeps the
 // place it was given.

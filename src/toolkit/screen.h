@@ -8,7 +8,7 @@
 // on the monitor that holds it, scaled down uniformly (layout unchanged) when
 // it is larger than that monitor's room, and never where its title bar
 // cannot be taken hold of. Without rooms (as in tests that set none) every
-// window keeps its size and its place.
+// window keeps its size and its place. Tests set rooms through TestSeam.
 
 // In the window system's pixels; the pixel ratio is the monitor's image
 // pixels per window pixel, which the choice of scale keeps in mind.
@@ -16,12 +16,6 @@ struct Monitor {
     int left = 0, top = 0, width = 0, height = 0;
     double pixelRatio = 1;
 };
-
-// Rooms for windows; with shrink false (the player chose a scale) windows
-// are placed but keep their size.
-void setScreenRooms(std::vector<Monitor> monitors, bool shrink = true);
-void setScreenRoom(int left, int top, int width, int height, double pixelRatio); // one monitor
-void clearScreenRoom();
 
 // The rooms from the monitors of the program's own screen. Windows shrink
 // to fit unless the player set Qt's scale factors (QT_SCALE_FACTOR,

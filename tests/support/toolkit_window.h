@@ -59,7 +59,7 @@ struct ScreenRoom {
     ScreenRoom(int width, int height, double pixelRatio = 1)
     {
         if (width > 0)
-            setScreenRoom(0, 0, width, height, pixelRatio);
+            TestSeam::setScreenRoom(0, 0, width, height, pixelRatio);
     }
-    ~ScreenRoom() { clearScreenRoom(); }
+    ~ScreenRoom() { TestSeam::clearScreenRoom(); }
 };

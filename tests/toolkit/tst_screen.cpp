@@ -131,9 +131,9 @@ class ScreenTest : public QObject {
         QFETCH(QPoint, asked);
         QFETCH(QPoint, opens);
         QFETCH(double, scale);
-        setScreenRooms(monitors);
+        TestSeam::setScreenRooms(monitors);
         const Placement at = placeWindow(asked.x(), asked.y(), 526, 900, 713, 51);
-        clearScreenRoom();
+        TestSeam::clearScreenRoom();
         QCOMPARE(QPoint(at.left, at.top), opens);
         QCOMPARE(at.scale, scale);
     }
@@ -144,7 +144,7 @@ class ScreenTest : public QObject {
     // it opened.
     void windowOpensOnItsMonitor()
     {
-        setScreenRooms({{0, 0, 1920, 1080}, {1920, 0, 1366, 768}});
+        TestSeam::setScreenRooms({{0, 0, 1920, 1080}, {1920, 0, 1366, 768}});
         Form form;
         form.setBounds(713, 51, 526, 900);
         Button button(form);
@@ -157,7 +157,7 @@ class ScreenTest : public QObject {
         QCOMPARE(form.left(), 2000);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        clearScreenRoom();
+        TestSeam::clearScreenRoom();
         const double scale = 27.0 / 32;
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(2000, 9));
         QCOMPARE(QPoint(form.left(), form.top()), QPoint(2000, 9));
@@ -182,7 +182,7 @@ class ScreenTest : public QObject {
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         QVERIFY(scaleToFit(screen.width() * 2, screen.height()) < 1);
         QCOMPARE(scaleToFit(screen.width(), screen.height()), 1.0);
-        clearScreenRoom();
+        TestSeam::clearScreenRoom();
         if (!saved.isNull())
             qputenv("QT_SCALE_FACTOR", saved);
     }

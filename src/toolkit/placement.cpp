@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/placement.h"
+
+#include <algorithm>
+
+ClientSize fitClientSize(int outerWidth, int outerHeight, const FrameMargins& frame, int leastWidth,
+                         int leastHeight)
+{
+    return {std::max(outerWidth - frame.left - frame.right, leastWidth),
+            std::max(outerHeight - frame.top - frame.bottom, leastHeight)};
+}
+
+FrameFit fitFirstFrame(int outerWidth, int outerHeight, int width, int height, bool byUser,
+                       const FrameMargins& frame, int leastWidth, int leastHeight)
+{
+    if (frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0)
+        return {FrameFit::Wait, {}};
+    if (width != outerWidth || height != outerHeight || byUser)
+        return {FrameFit::Leave, {}};
+    return {FrameFit::Resize, fitClientSize(outerWidth, outerHeight, frame, leastWidth, leastHeight)};
+}
+
+bool showsHiddenFrame(int dx, int dy, const FrameMargins& frame)
+{
+    const bool within = dx >= 0 && dx <= frame.left && dy >= 0 && dy <= frame.top;
+    return within && !(dx == 0 && dy == 0) && !(dx == frame.left && dy == frame.top);
+}
+
+void WindowPlace::measureHiddenFrame(int frameLeft, int frameTop, const FrameMargins& frame)
+{
+    if (hiddenMeasured() || !placed_)
+        return;
+    const int dx = movedLeft_ - frameLeft, dy = movedTop_ - frameTop;
+    if (!showsHiddenFrame(dx, dy, frame))
+        return;
+    hiddenLeft_ = dx;
+    hiddenTop_ = dy;
+}
