@@ -4,8 +4,7 @@
 // The one way in for tests: the Qt objects behind the toolkit's components,
 // for tests that drive them as the window system would or look at what Qt
 // holds, and the error box's and the screen rooms' replacements. Only tests
-// include this; the game
-// speaks the toolkit's own words.
+// include this; the game speaks the toolkit's own words.
 
 #include <functional>
 #include <string>
