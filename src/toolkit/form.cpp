@@ -236,9 +236,9 @@ void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
     place_.ask(left, top);
     designWidth_ = outerWidth;
     designHeight_ = outerHeight;
-    const double scale = platformPlacesWindows()
-                             ? placeWindow(left, top, outerWidth, outerHeight, left, top).scale
-                             : scaleToFit(outerWidth, outerHeight);
+    const double scale =
+        boundsScale(platformPlacesWindows(), placeWindow(left, top, outerWidth, outerHeight, left, top).scale,
+                    scaleToFit(outerWidth, outerHeight));
     moveTo(sane(left), sane(top));
     notePosition();
     rescale(scale);
@@ -251,8 +251,9 @@ void Form::rescale(double scale)
 {
     const bool changed = scale != scale_;
     scale_ = scale;
-    outerWidth_ = qRound(designWidth_ * scale);
-    outerHeight_ = qRound(designHeight_ * scale);
+    const WindowSize outer = sizeAtScale(designWidth_, designHeight_, scale);
+    outerWidth_ = outer.width;
+    outerHeight_ = outer.height;
     widget_->resize(outerWidth_, outerHeight_); // until the frame is known
     widget_->setFont(toQFont(font_, scale_));
     // Controls are set at the scale of their time; set again at the same
@@ -268,11 +269,12 @@ void Form::rescale(double scale)
 // scale; where the platform places windows itself, where it puts it.
 void Form::placeOnScreen()
 {
-    if (place_.placed() || !platformPlacesWindows())
-        return;
     const Placement at =
         placeWindow(left(), top(), designWidth_, designHeight_, place_.designLeft(), place_.designTop());
-    if (at.scale != scale_)
+    const Opening opening = openOnScreen(place_.placed(), platformPlacesWindows(), scale_, at.scale);
+    if (!opening.place)
+        return;
+    if (opening.rescale)
         rescale(at.scale);
     moveTo(at.left, at.top);
     place_.place();
@@ -324,16 +326,17 @@ void Form::fitOuterSize()
 }
 
 // A window shrunk to fit its screen is also kept on it, frame included
-// once the frame is known.
+// once the frame is known: the room is toolkit/screen.h's, the move
+// toolkit/placement.h's.
 void Form::keepOnScreen()
 {
-    if (scale_ >= 1)
-        return;
     const QRect frame = widget_->frameGeometry();
     int left = frame.x(), top = frame.y();
     keepInRoom(left, top, outerWidth_, outerHeight_);
-    if (left != frame.x() || top != frame.y())
-        moveTo(left + place_.hiddenLeft(), top + place_.hiddenTop());
+    const Move move =
+        keptOnScreen(scale_, frame.x(), frame.y(), left, top, place_.hiddenLeft(), place_.hiddenTop());
+    if (move.move)
+        moveTo(move.left, move.top);
 }
 
 void Form::setLeastClientSize(int width, int height)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QtGlobal>
+
 ClientSize fitClientSize(int outerWidth, int outerHeight, const FrameMargins& frame, int leastWidth,
                          int leastHeight)
 {
@@ -18,6 +20,32 @@ FrameFit fitFirstFrame(int outerWidth, int outerHeight, int width, int height, b
     if (width != outerWidth || height != outerHeight || byUser)
         return {FrameFit::Leave, {}};
     return {FrameFit::Resize, fitClientSize(outerWidth, outerHeight, frame, leastWidth, leastHeight)};
+}
+
+// qRound, as the canvas and the controls round.
+WindowSize sizeAtScale(int designWidth, int designHeight, double scale)
+{
+    return {qRound(designWidth * scale), qRound(designHeight * scale)};
+}
+
+double boundsScale(bool platformPlaces, double placedScale, double fittingScale)
+{
+    return platformPlaces ? placedScale : fittingScale;
+}
+
+Opening openOnScreen(bool placed, bool platformPlaces, double scale, double placedScale)
+{
+    if (placed || !platformPlaces)
+        return {};
+    return {true, placedScale != scale};
+}
+
+Move keptOnScreen(double scale, int frameLeft, int frameTop, int keptLeft, int keptTop, int hiddenLeft,
+                  int hiddenTop)
+{
+    if (scale >= 1 || (keptLeft == frameLeft && keptTop == frameTop))
+        return {};
+    return {true, keptLeft + hiddenLeft, keptTop + hiddenTop};
 }
 
 bool showsHiddenFrame(int dx, int dy, const FrameMargins& frame)

@@ -45,6 +45,35 @@ FrameFit fitFirstFrame(int outerWidth, int outerHeight, int width, int height, b
 // its frame.
 bool showsHiddenFrame(int dx, int dy, const FrameMargins& frame);
 
+// A design size at a scale, rounded as the canvas rounds its edges.
+struct WindowSize {
+    int width = 0, height = 0;
+};
+WindowSize sizeAtScale(int designWidth, int designHeight, double scale);
+
+// The scale a window is given with its bounds: where the platform places
+// windows, that of the monitor its position is on (placedScale); else the
+// one that fits the primary room (fittingScale).
+double boundsScale(bool platformPlaces, double placedScale, double fittingScale);
+
+// Putting a window on the screen happens once, and only where the platform
+// places windows; at a scale other than its own the window is first resized.
+struct Opening {
+    bool place = false, rescale = false;
+};
+Opening openOnScreen(bool placed, bool platformPlaces, double scale, double placedScale);
+
+// A window shrunk to fit (scale below 1) is kept in its room: its frame at
+// (frameLeft, frameTop), kept at (keptLeft, keptTop), moves there in the
+// terms it is moved in, its hidden frame added. A window at full scale, or
+// one already in its room, stays.
+struct Move {
+    bool move = false;
+    int left = 0, top = 0;
+};
+Move keptOnScreen(double scale, int frameLeft, int frameTop, int keptLeft, int keptTop, int hiddenLeft,
+                  int hiddenTop);
+
 // The window's place, in the terms it is moved in: a position read back and
 // moved to again puts it in the same place. Until the window is placed,
 // reading gives what was set; once placed, where the frame is, less the

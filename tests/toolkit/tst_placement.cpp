@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a window is and how its frame is fitted, as plain values: the frame's
-// fitting, the hidden frame (an invisible shadow counted in the extents), and
-// what reading a window's place gives before it is placed, once placed and
-// once the window system is gone.
+// fitting, the hidden frame (an invisible shadow counted in the extents), the
+// size at a scale, the shrunk window kept on the screen, and what reading a
+// window's place gives before it is placed, once placed and once the window
+// system is gone.
 
 #include <QTest>
 
@@ -110,6 +111,85 @@ class TestPlacement : public QObject {
         QFETCH(int, dx);
         QFETCH(int, dy);
         QTEST(showsHiddenFrame(dx, dy, frame), "hidden");
+    }
+
+    // The outer size of a 640 by 480 design, and of an odd one, at a scale.
+    void sizeAtScale_data()
+    {
+        QTest::addColumn<int>("designWidth");
+        QTest::addColumn<int>("designHeight");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("full scale") << 640 << 480 << 1.0 << 640 << 480;
+        QTest::newRow("three quarters") << 640 << 480 << 0.75 << 480 << 360;
+        QTest::newRow("halves round up") << 333 << 101 << 0.5 << 167 << 51;
+        QTest::newRow("below a half rounds down") << 333 << 101 << 0.49 << 163 << 49;
+        QTest::newRow("in 32nds of a pixel") << 641 << 479 << 27.0 / 32 << 541 << 404;
+        QTest::newRow("no design size yet") << 0 << 0 << 0.5 << 0 << 0;
+    }
+    void sizeAtScale()
+    {
+        QFETCH(int, designWidth);
+        QFETCH(int, designHeight);
+        QFETCH(double, scale);
+        const WindowSize size = ::sizeAtScale(designWidth, designHeight, scale);
+        QTEST(size.width, "width");
+        QTEST(size.height, "height");
+    }
+
+    // The scale set with the bounds, and opening on the screen: where the
+    // platform places windows the monitor's scale counts, and a window is
+    // placed once only.
+    void scaleAndOpening()
+    {
+        QCOMPARE(boundsScale(true, 0.5, 0.75), 0.5);
+        QCOMPARE(boundsScale(false, 0.5, 0.75), 0.75);
+
+        const Opening same = openOnScreen(false, true, 0.5, 0.5);
+        QVERIFY(same.place);
+        QVERIFY(!same.rescale);
+        const Opening other = openOnScreen(false, true, 1, 0.5);
+        QVERIFY(other.place);
+        QVERIFY(other.rescale);
+        QVERIFY(!openOnScreen(true, true, 1, 0.5).place); // placed already
+        QVERIFY(!openOnScreen(true, true, 1, 0.5).rescale);
+        QVERIFY(!openOnScreen(false, false, 1, 0.5).place); // the platform places it
+        QVERIFY(!openOnScreen(false, false, 1, 0.5).rescale);
+    }
+
+    // A window whose frame is at (100, 80) and that its room keeps at
+    // (kept...), its hidden frame as measured.
+    void keptOnScreen_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("keptLeft");
+        QTest::addColumn<int>("keptTop");
+        QTest::addColumn<int>("hiddenLeft");
+        QTest::addColumn<int>("hiddenTop");
+        QTest::addColumn<bool>("moves");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("full scale stays") << 1.0 << 0 << 0 << 0 << 0 << false << 0 << 0;
+        QTest::newRow("shrunk, in its room") << 0.5 << 100 << 80 << 24 << 24 << false << 0 << 0;
+        QTest::newRow("shrunk, moved in") << 0.5 << 0 << 20 << 0 << 0 << true << 0 << 20;
+        QTest::newRow("shrunk, moved in, hidden frame") << 0.5 << 0 << 20 << 24 << 16 << true << 24 << 36;
+        QTest::newRow("shrunk, moved left only") << 0.75 << 60 << 80 << 24 << 24 << true << 84 << 104;
+        QTest::newRow("shrunk, moved up only") << 0.75 << 100 << 0 << 0 << 24 << true << 100 << 24;
+    }
+    void keptOnScreen()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, keptLeft);
+        QFETCH(int, keptTop);
+        QFETCH(int, hiddenLeft);
+        QFETCH(int, hiddenTop);
+        const Move move = ::keptOnScreen(scale, 100, 80, keptLeft, keptTop, hiddenLeft, hiddenTop);
+        QTEST(move.move, "moves");
+        if (move.move) {
+            QTEST(move.left, "left");
+            QTEST(move.top, "top");
+        }
     }
 
     // One window's life, step by step: what reading its place gives.
