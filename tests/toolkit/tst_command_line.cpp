@@ -67,14 +67,18 @@ bool accepted(const QStringList& arguments)
     return !answerCommandLine(int(words.size()), argv.data(), program);
 }
 
+// A library of Qt's, as its file holds it.
+QByteArray libraryBytes(const QString& library)
+{
+    QFile file(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/" + library);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The words "-name" that a library of Qt's holds as strings.
 std::set<QString> dashedWords(const QString& library)
 {
-    QFile file(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/" + library);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     std::set<QString> words;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = libraryBytes(library);
     static const QRegularExpression dashed("^-[a-z][a-z]+$");
     for (const QByteArray& piece : bytes.split('\0'))
         if (piece.size() < 40 && dashed.match(QString::fromLatin1(piece)).hasMatch())
@@ -145,9 +149,12 @@ class CommandLineTest : public QObject {
     {
         const auto table = tableOfHelp();
         QVERIFY(table.size() > 10);
-        std::set<QString> xcb = dashedWords("libQt6XcbQpa.so.6");
-        QVERIFY(xcb.count("-display"));
-        xcb.merge(dashedWords("libQt6Gui.so.6"));
+        // Searched in the libraries' bytes, not their string tables: a newer
+        // compiler may build a short word into the code that compares it.
+        QByteArray xcb = libraryBytes("libQt6XcbQpa.so.6");
+        QVERIFY(xcb.contains("-display"));
+        for (const char* library : {"libQt6Gui.so.6", "libQt6Widgets.so.6", "libQt6Core.so.6"})
+            xcb += libraryBytes(library);
         for (const auto& [name, hasValue] : table) {
             if (name == "sync")
                 continue;
@@ -155,7 +162,7 @@ class CommandLineTest : public QObject {
             if (hasValue)
                 arguments << "offscreen";
             const int taken = qtTakes(arguments);
-            if (taken == 0 && xcb.count("-" + name))
+            if (taken == 0 && xcb.contains(("-" + name).toLatin1()))
                 continue;
             QVERIFY2(taken == int(arguments.size()), qPrintable(arguments.join(' ')));
         }
