@@ -46,6 +46,7 @@
 # running it.
 
 probe=${E2E_PROBE:?"set E2E_PROBE to the probe program (ctest does)"}
+fill_run_dir=${E2E_FILL_RUN_DIR:?"set E2E_FILL_RUN_DIR to the build tool fill_run_dir (ctest does)"}
 wait_scale=${E2E_WAIT_SCALE:-$(awk -v n="$(nproc)" '{ s = 3 + 3 * $1 / n; print (s > 12 ? 12 : s) }' /proc/loadavg)}
 # scaled SECONDS: the timeout scaled, in seconds (a whole number).
 scaled() { awk -v s="$1" -v f="$wait_scale" 'BEGIN { t = s * f; printf "%d", (t == int(t) ? t : int(t) + 1) }'; }
@@ -150,13 +151,12 @@ start_window_manager() {
 }
 
 # fresh_run_dir: the pictures and the supplied settings file in $work/run,
-# by the build's own rule.
-fill_run_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../cmake/fill_run_dir.cmake")
+# by the launcher's own rule, through the build's tool fill_run_dir.
 # (A row may have taken the write permission away.)
 fresh_run_dir() {
     chmod -R u+w "$work/run" 2>/dev/null || true
     rm -rf "$work/run" && mkdir "$work/run"
-    cmake -DSOURCE="$assets" -DDEST="$work/run" -P "$fill_run_dir"
+    "$fill_run_dir" "$assets" "$work/run"
 }
 
 # launch [program [arguments]]: runs it in $work/run and waits for its window.

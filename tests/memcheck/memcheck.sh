@@ -3,13 +3,13 @@
 # A short game under valgrind's memcheck on the offscreen platform, in a
 # run folder of its own. Fails on any error memcheck reports, definite leaks
 # included, and when the game was not played to its end.
-# Usage: memcheck.sh <valgrind> <short_game binary> <assets folder> <suppressions>
+# Usage: memcheck.sh <valgrind> <short_game binary> <assets folder> <suppressions> <fill_run_dir>
 set -euo pipefail
 
-valgrind=$1 game=$(realpath "$2") assets=$(realpath "$3") suppressions=$(realpath "$4")
+valgrind=$1 game=$(realpath "$2") assets=$(realpath "$3") suppressions=$(realpath "$4") fill_run_dir=$5
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
-cmake -DSOURCE="$assets" -DDEST="$run" -P "$(dirname "$(realpath "$0")")/../../cmake/fill_run_dir.cmake"
+"$fill_run_dir" "$assets" "$run"
 cd "$run"
 before=$(md5sum VORNEL.TXT)
 QT_QPA_PLATFORM=offscreen "$valgrind" --error-exitcode=100 --leak-check=full \

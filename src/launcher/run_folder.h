@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a run folder is filled, one rule for the launcher's folder in the
+// player's home and, through the build's tool fill_run_dir, for the build's
+// and the test scripts' folders: made if missing, the supplied settings file
+// put in once and from then on the player's, the pictures replaced whenever
+// the supplied ones differ.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+struct Failure {
+    std::string message;
+};
+
+// Throws a Failure: `what`, and why.
+[[noreturn]] void fail(const std::string& what, const std::error_code& error);
+
+// Fills `folder` from the supplied files in `data`; throws Failure, or
+// std::filesystem::filesystem_error, when it cannot.
+void fillRunFolder(const std::filesystem::path& data, const std::filesystem::path& folder);
