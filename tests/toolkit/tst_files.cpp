@@ -86,8 +86,9 @@ class FilesTest : public QObject {
         QFETCH(bool, sharedFolder);
         QFETCH(uint, folderOwner);
         QFETCH(QString, refusal);
-        if ((linkOwner != ::geteuid() || targetOwner != ::geteuid() || folderOwner != ::geteuid()) &&
-            ::geteuid() != 0)
+        // Every row has a file of another user (nobody), which only root can
+        // make, and which is nobody's own when the tests run as nobody.
+        if (::geteuid() != 0)
             QSKIP("files of another user need root");
         QTemporaryDir dir;
         const std::string folder = (dir.path() + "/run").toStdString();
