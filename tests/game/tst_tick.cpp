@@ -211,6 +211,13 @@ class TickTest : public QObject {
                         .pieceAfter = {.col = 4, .top = 2, .cells = "345"},
                         .score = 2,
                         .over = true};
+        QTest::newRow("a stack topped at row 4, rows 2 and 3 free: game over, the jewel kept")
+            << TickCase{.before = tower(4, 4),
+                        .piece = {.col = 6, .top = 15, .cells = "345"},
+                        .after = tower(4, 4),
+                        .pieceAfter = {.col = 4, .top = 2, .cells = "345"},
+                        .score = 2,
+                        .over = true};
         QTest::newRow("a stack up to row 2 beside the entry column is no game over")
             << TickCase{.before = tower(3, 2),
                         .piece = {.col = 4, .top = 24},
