@@ -44,23 +44,28 @@ static QByteArray readFile()
 
 static Lines table() { return {bestList[1], bestList[2], bestList[3], bestList[4], bestList[5]}; }
 
-// Whether a "$" is drawn at the marker place of row k.
-static bool markerShown(const Canvas& canvas, int k)
-{
-    const int top = 492 + 30 * k;
-    for (int y = top; y < top + canvas.textHeight(); ++y)
-        for (int x = 335; x < 360; ++x)
-            if (canvas.pixel(x, y) == clPurple)
-                return true;
-    return false;
-}
-
+// The row whose marker place holds the panel's one "$": 0 for none, -1 for
+// a "$" in more than one row or anywhere else beside the panel, where a
+// rank outside 1 to 5 would put it (row 0's place lies on the title). It
+// looks at the whole height left of the entries, below the score line, and
+// compares it with silver that holds the title alone.
 static int markerRow(const Canvas& canvas)
 {
+    Form reference;
+    Canvas& title = textCanvas(reference);
+    title.Rectangle(-1, -1, 600, 1000);
+    title.TextOut(340, 485, "BEST SCORE :");
     int row = 0;
-    for (int k = 1; k <= 5; ++k)
-        if (markerShown(canvas, k))
-            row = row == 0 ? k : -1; // more than one
+    for (int y = 200; y < leastClientHeight; ++y)
+        for (int x = 300; x < 360; ++x) {
+            if (canvas.pixel(x, y) == title.pixel(x, y))
+                continue;
+            const int k = y >= 492 ? (y - 492) / 30 : -1;
+            const bool inPlace = x >= 335 && y - 492 - 30 * k < canvas.textHeight();
+            if (k < 1 || k > 5 || !inPlace || (row != 0 && row != k))
+                return -1;
+            row = k;
+        }
     return row;
 }
 
