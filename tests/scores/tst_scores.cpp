@@ -2,9 +2,12 @@
 // The best-score table, its panel and the settings file that keeps it and
 // the window's position between runs.
 
+#include <linux/capability.h>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +114,26 @@ static void endGameWith(GameWindow& w, int points)
     tick(w);
     QVERIFY(!inGame);
 }
+
+// While it lives, this thread opens files as their modes allow, root too:
+// root's rights to read and write any file are put aside, and then back.
+class AsModesAllow {
+  public:
+    AsModesAllow()
+    {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+        bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, bound);
+    }
+    ~AsModesAllow() { syscall(SYS_capset, &header_, saved_); }
+    AsModesAllow(const AsModesAllow&) = delete;
+    AsModesAllow& operator=(const AsModesAllow&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+};
 
 static const Lines fiveScores{"713", "51", "120", "100", "80", "60", "40", "", "2", ""};
 
@@ -493,6 +516,35 @@ class ScoresTest : public QObject {
         QCOMPARE(readFile(), old);
         QVERIFY(QDir::setCurrent(dir_.path()));
         umount(place.toLocal8Bit().constData());
+    }
+
+    // A settings file that is there but cannot be read shows one error box
+    // naming it, a game still plays to its end, and the end leaves the file
+    // as it was: a file not read is never overwritten with the empty table.
+    void unreadableFile()
+    {
+        const QByteArray old = bytesOf(fiveScores);
+        writeFile(old);
+        QVERIFY(QFile::setPermissions(settingsFile, {}));
+        {
+            GameWindow w;
+            {
+                const AsModesAllow modes;
+                w->create();
+            }
+            QCOMPARE(errors.size(), size_t(1));
+            QVERIFY2(errors[0].find("VORNEL.TXT") != std::string::npos &&
+                         errors[0].find("Permission denied") != std::string::npos,
+                     errors[0].c_str());
+            errors.clear();
+            w.ready();
+            w.show();
+            endGameWith(w, 90);
+            runHandler([&] { w->Button3Click(&w->Button3); });
+            QVERIFY(w->ended());
+        }
+        QVERIFY(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(readFile(), old);
     }
 
     // A kill at any moment of a save leaves the old file or the new one,
