@@ -43,7 +43,7 @@ Q_DECLARE_METATYPE(Design)
 // How the program's end is asked for: the state the window is brought to,
 // then what the player does there, in order.
 enum class Before { ready, playing, paused };
-enum class Act { focusWindow, clickFreeSpace, focusExit, esc, space, clickExit, close };
+enum class Act { focusWindow, clickFreeSpace, esc, space, clickExit, close };
 struct EndCase {
     Before before = Before::ready;
     std::vector<Act> acts{};
@@ -274,18 +274,22 @@ class AppTest : public QObject {
     }
 
     // Esc ends the program when no game runs, and whenever a button holds
-    // the focus; during a game on the window's focus it only leaves the end
-    // for the next tick, which a resume drops. EXIT-ESC ends the program
-    // whenever the timer is stopped, and closing the window ends it during
-    // a game too: without a game over, the hide handler once.
+    // the focus, each button holding it where play puts it (START when
+    // ready, PAUSE/PLAY when paused, EXIT-ESC once clicked); during a game
+    // on the window's focus it only leaves the end for the next tick, which
+    // a resume drops. EXIT-ESC ends the program whenever the timer is
+    // stopped, and closing the window ends it during a game too: without a
+    // game over, the hide handler once.
     void programEnd_data()
     {
         QTest::addColumn<EndCase>("e");
         using A = Act;
         QTest::newRow("ready, Esc on the window") << EndCase{Before::ready, {A::focusWindow, A::esc}, true};
+        QTest::newRow("ready, Esc on START") << EndCase{Before::ready, {A::esc}, true};
         QTest::newRow("playing, Esc on the window") << EndCase{Before::playing, {A::esc}, false, cmdEnd};
-        QTest::newRow("playing, then Esc on a button")
-            << EndCase{Before::playing, {A::esc, A::focusExit, A::esc}, true};
+        QTest::newRow("playing, then Esc on EXIT-ESC clicked")
+            << EndCase{Before::playing, {A::esc, A::clickExit, A::esc}, true};
+        QTest::newRow("paused by Space, Esc on PAUSE/PLAY") << EndCase{Before::paused, {A::esc}, true};
         QTest::newRow("paused, Esc on the window")
             << EndCase{Before::paused, {A::clickFreeSpace, A::esc}, false, cmdEnd};
         QTest::newRow("paused, Esc on the window, resumed")
@@ -315,9 +319,6 @@ class AppTest : public QObject {
                 break;
             case Act::clickFreeSpace:
                 w->FormClick(w.operator->());
-                break;
-            case Act::focusExit:
-                w->Button3.setFocus();
                 break;
             case Act::esc:
                 press(Qt::Key_Escape);

@@ -320,6 +320,54 @@ class RunsTest : public QObject {
         QCOMPARE(text(wellMismatch(w->canvas())), QString());
     }
 
+    // Each flash shows the well as it then stands with the run in its bright
+    // colour, and the score line with the run's points: between two flashes
+    // of one pass the removal redrew the well as its columns dropped, and
+    // the scan the score line.
+    void eachFlashShowsWellAndScore()
+    {
+        GameWindow w;
+        readyToWatch(w);
+        // Row 24's run drops two columns; row 26's is found later in the same pass.
+        setWell({"4.5...", "111...", "234...", "456222"});
+        score = 100;
+        FlashWatch watch(w);
+        w->col4p();
+        QCOMPARE(watch.shown.size(), 2);
+        struct Seen {
+            Picture well;
+            Cells run;
+            TColor flash;
+            std::string scoreText;
+        };
+        const Seen seen[] = {
+            {{"4.5...", "111...", "234...", "456222"}, {{24, 2}, {24, 3}, {24, 4}}, clBlue, "112"},
+            {{"4.5...", "234...", "456222"}, {{26, 5}, {26, 6}, {26, 7}}, clLime, "124"},
+        };
+        Form reference;
+        Canvas& expected = textCanvas(reference);
+        for (size_t i = 0; i < std::size(seen); ++i) {
+            const QImage& image = watch.shown[qsizetype(i)].canvas;
+            const std::string well = textOf(seen[i].well);
+            for (int r = firstDrawnRow; r <= lastDrawnRow; ++r)
+                for (int c = 1; c <= fieldCols; ++c) {
+                    const bool wall = c == leftWall || c == rightWall || r == floorRow;
+                    TColor colour = shownColour(wall ? cellWall : cellIn(well, r, c));
+                    for (auto [rr, cc] : seen[i].run)
+                        if (rr == r && cc == c)
+                            colour = seen[i].flash;
+                    QVERIFY2(centreIn(image, r, c) == colour,
+                             qPrintable(QString("flash %1, cell %2,%3").arg(i + 1).arg(r).arg(c)));
+                }
+            const std::string line = "YOUR SCORE: " + seen[i].scoreText;
+            expected.TextOut(317, 160, line);
+            const QRect place(317, 160, expected.textWidth(line), expected.textHeight());
+            QVERIFY2(image.copy(place) == TestSeam::image(expected).copy(place),
+                     qPrintable(QString("flash %1: the score line").arg(i + 1)));
+        }
+        QCOMPARE(currentWell(), wellOf({"4.5...", "234...", "456..."}));
+    }
+
     // Cells above the drawn well flash at the place of row 3 in their column;
     // nothing is drawn above row 3, nor in row 4.
     void rowTwoFlashesAtRowThree()

@@ -211,6 +211,13 @@ class TickTest : public QObject {
                         .pieceAfter = {.col = 4, .top = 2, .cells = "345"},
                         .score = 2,
                         .over = true};
+        QTest::newRow("a stack topped at row 4, rows 2 and 3 free: game over, the jewel kept")
+            << TickCase{.before = tower(4, 4),
+                        .piece = {.col = 6, .top = 15, .cells = "345"},
+                        .after = tower(4, 4),
+                        .pieceAfter = {.col = 4, .top = 2, .cells = "345"},
+                        .score = 2,
+                        .over = true};
         QTest::newRow("a stack up to row 2 beside the entry column is no game over")
             << TickCase{.before = tower(3, 2),
                         .piece = {.col = 4, .top = 24},
@@ -295,18 +302,30 @@ class TickTest : public QObject {
                         .pieceAfter = {.active = 1, .col = 7, .top = 10, .cells = "123"}};
         const Picture piece20 = rowsFrom(20, {"..1...", "..2...", "..3..."});
         const Piece falling21{.active = 1, .col = 4, .top = 21, .cells = "123"};
-        QTest::newRow("move refused by a neighbour up to the bottom row")
+        QTest::newRow("move left refused by a neighbour up to the bottom row")
             << TickCase{.before = piece20 + tower(3, 23),
                         .piece = falling21,
                         .command = cmdLeft,
                         .after = piece20 + tower(3, 23),
                         .pieceAfter = falling21};
-        QTest::newRow("move onto a neighbour one lower lands there")
+        QTest::newRow("move left onto a neighbour one lower lands there")
             << TickCase{.before = piece20 + tower(3, 24),
                         .piece = falling21,
                         .command = cmdLeft,
                         .after = rowsFrom(21, {".1....", ".2....", ".3...."}) + tower(3, 24),
                         .pieceAfter = {.col = 3, .top = 21, .cells = "123"}};
+        QTest::newRow("move right refused by a neighbour up to the bottom row")
+            << TickCase{.before = piece20 + tower(5, 23),
+                        .piece = falling21,
+                        .command = cmdRight,
+                        .after = piece20 + tower(5, 23),
+                        .pieceAfter = falling21};
+        QTest::newRow("move right onto a neighbour one lower lands there")
+            << TickCase{.before = piece20 + tower(5, 24),
+                        .piece = falling21,
+                        .command = cmdRight,
+                        .after = rowsFrom(21, {"...1..", "...2..", "...3.."}) + tower(5, 24),
+                        .pieceAfter = {.col = 5, .top = 21, .cells = "123"}};
 
         // Rotation: colours only, the well and the rows stay.
         QTest::newRow("rotation of a falling trio")

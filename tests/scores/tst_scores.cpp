@@ -2,9 +2,12 @@
 // The best-score table, its panel and the settings file that keeps it and
 // the window's position between runs.
 
+#include <linux/capability.h>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -44,23 +47,28 @@ static QByteArray readFile()
 
 static Lines table() { return {bestList[1], bestList[2], bestList[3], bestList[4], bestList[5]}; }
 
-// Whether a "$" is drawn at the marker place of row k.
-static bool markerShown(const Canvas& canvas, int k)
-{
-    const int top = 492 + 30 * k;
-    for (int y = top; y < top + canvas.textHeight(); ++y)
-        for (int x = 335; x < 360; ++x)
-            if (canvas.pixel(x, y) == clPurple)
-                return true;
-    return false;
-}
-
+// The row whose marker place holds the panel's one "$": 0 for none, -1 for
+// a "$" in more than one row or anywhere else beside the panel, where a
+// rank outside 1 to 5 would put it (row 0's place lies on the title). It
+// looks at the whole height left of the entries, below the score line, and
+// compares it with silver that holds the title alone.
 static int markerRow(const Canvas& canvas)
 {
+    Form reference;
+    Canvas& title = textCanvas(reference);
+    title.Rectangle(-1, -1, 600, 1000);
+    title.TextOut(340, 485, "BEST SCORE :");
     int row = 0;
-    for (int k = 1; k <= 5; ++k)
-        if (markerShown(canvas, k))
-            row = row == 0 ? k : -1; // more than one
+    for (int y = 200; y < leastClientHeight; ++y)
+        for (int x = 300; x < 360; ++x) {
+            if (canvas.pixel(x, y) == title.pixel(x, y))
+                continue;
+            const int k = y >= 492 ? (y - 492) / 30 : -1;
+            const bool inPlace = x >= 335 && y - 492 - 30 * k < canvas.textHeight();
+            if (k < 1 || k > 5 || !inPlace || (row != 0 && row != k))
+                return -1;
+            row = k;
+        }
     return row;
 }
 
@@ -106,6 +114,26 @@ static void endGameWith(GameWindow& w, int points)
     tick(w);
     QVERIFY(!inGame);
 }
+
+// While it lives, this thread opens files as their modes allow, root too:
+// root's rights to read and write any file are put aside, and then back.
+class AsModesAllow {
+  public:
+    AsModesAllow()
+    {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+        bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, bound);
+    }
+    ~AsModesAllow() { syscall(SYS_capset, &header_, saved_); }
+    AsModesAllow(const AsModesAllow&) = delete;
+    AsModesAllow& operator=(const AsModesAllow&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+};
 
 static const Lines fiveScores{"713", "51", "120", "100", "80", "60", "40", "", "2", ""};
 
@@ -488,6 +516,35 @@ class ScoresTest : public QObject {
         QCOMPARE(readFile(), old);
         QVERIFY(QDir::setCurrent(dir_.path()));
         umount(place.toLocal8Bit().constData());
+    }
+
+    // A settings file that is there but cannot be read shows one error box
+    // naming it, a game still plays to its end, and the end leaves the file
+    // as it was: a file not read is never overwritten with the empty table.
+    void unreadableFile()
+    {
+        const QByteArray old = bytesOf(fiveScores);
+        writeFile(old);
+        QVERIFY(QFile::setPermissions(settingsFile, {}));
+        {
+            GameWindow w;
+            {
+                const AsModesAllow modes;
+                w->create();
+            }
+            QCOMPARE(errors.size(), size_t(1));
+            QVERIFY2(errors[0].find("VORNEL.TXT") != std::string::npos &&
+                         errors[0].find("Permission denied") != std::string::npos,
+                     errors[0].c_str());
+            errors.clear();
+            w.ready();
+            w.show();
+            endGameWith(w, 90);
+            runHandler([&] { w->Button3Click(&w->Button3); });
+            QVERIFY(w->ended());
+        }
+        QVERIFY(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(readFile(), old);
     }
 
     // A kill at any moment of a save leaves the old file or the new one,
