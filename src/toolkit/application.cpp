@@ -91,11 +91,21 @@ int Application::run()
     if (!form_)
         return 0;
     form_->show();
-    if (!form_->ended())
-        QApplication::exec();
-    form_->end();
+    const int loopStatus = form_->ended() ? 0 : QApplication::exec();
+    // Nothing of the program's ends the loop with a failure: Qt does, when
+    // the display is lost (Qt 6.11's X11 plugin; 6.4's and 6.8's call
+    // exit(1) instead, whose hook saves). The same save as that hook's,
+    // then, with the window's last known place and no box, and the same
+    // status.
+    const bool displayLost = loopStatus != 0;
+    if (displayLost) {
+        stopShowingBoxes();
+        form_->endWithoutWindowSystem();
+    } else {
+        form_->end();
+    }
     settle(); // a thread that ends the process now loses nothing
-    status_ = form_->endFailed() ? 1 : 0;
+    status_ = displayLost || form_->endFailed() ? 1 : 0;
     ran_ = true;
     form_.reset();
     return status_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard focus between a window and its buttons, in the buttons' tab order.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QWidget>
 
@@ -11,11 +13,19 @@ void Form::takeFocus() { widget()->setFocus(Qt::OtherFocusReason); }
 
 bool Form::holdsFocus() const { return widget()->focusWidget() == widget() || !widget()->focusWidget(); }
 
-static std::vector<Button*> inTabOrder(std::vector<Button*> buttons)
+// Buttons of one tab order keep the order they were made in: the place
+// made is the second key. Not std::stable_sort, whose buffer libstdc++ 12
+// takes through get_temporary_buffer, deprecated, which clang 19 reports.
+static std::vector<Button*> inTabOrder(const std::vector<Button*>& buttons)
 {
-    std::stable_sort(buttons.begin(), buttons.end(),
-                     [](const Button* a, const Button* b) { return a->tabOrder() < b->tabOrder(); });
-    return buttons;
+    std::vector<std::pair<int, size_t>> keys;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        keys.emplace_back(buttons[i]->tabOrder(), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<Button*> order;
+    for (const auto& [tabOrder, made] : keys)
+        order.push_back(buttons[made]);
+    return order;
 }
 
 void Form::focusNextButton(Button* from, int step)

@@ -8,17 +8,24 @@
 // save crashes, or answers otherwise, and the address sanitizer's build
 // fails on it too.
 //
-// Runs itself in a child process, which ends by exit(1); the parent checks
-// the status and what the save wrote.
+// Qt 6.11's X11 plugin calls no exit() on the loss: it ends every event
+// loop with status 1. The run saves all the same, after the loop, and the
+// program ends with the same status 1.
+//
+// Runs itself in a child process for each way, which ends by exit(1) or
+// returns from main; the parent checks the status and what the save wrote.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
@@ -40,14 +47,24 @@ struct SavingForm : Form {
     }
 };
 
-[[noreturn]] void child(int argc, char** argv)
+// How Qt ends the program when the display goes.
+enum class Way { Exit, LoopEnded };
+
+[[noreturn]] void child(int argc, char** argv, Way way)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Application app(argc, argv); // registers the hook that saves at exit()
-    SavingForm* form = nullptr;
-    app.createForm(form);
-    askedBefore = families(); // the cache's first use, after the hook
-    std::exit(1);             // as Qt ends the program when the display goes
+    const int status = [&] {
+        Application app(argc, argv); // registers the hook that saves at exit()
+        SavingForm* form = nullptr;
+        app.createForm(form);
+        askedBefore = families(); // the cache's first use, after the hook
+        // Qt 6.4's and 6.8's X11 plugin, then Qt 6.11's.
+        if (way == Way::Exit)
+            std::exit(1);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+        return app.run();
+    }();
+    std::exit(status); // as main returns it
 }
 
 int fail(const std::string& why)
@@ -70,27 +87,34 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return fail("no temporary folder");
     savedTo = std::string(folder) + "/saved.txt";
-    const pid_t pid = fork();
-    if (pid < 0)
-        return fail("cannot fork");
-    if (pid == 0)
-        child(argc, argv);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::vector<std::string> lines;
-    try {
-        lines = readLines(savedTo, 2);
-    } catch (...) {
+    int failures = 0;
+    for (const auto& [way, name] :
+         {std::pair(Way::Exit, "exit(1)"), std::pair(Way::LoopEnded, "the loop ended")}) {
+        const pid_t pid = fork();
+        if (pid < 0)
+            return fail("cannot fork");
+        if (pid == 0)
+            child(argc, argv, way);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::vector<std::string> lines;
+        try {
+            lines = readLines(savedTo, 2);
+        } catch (...) {
+        }
+        std::remove(savedTo.c_str());
+        const std::string what = std::string(name) + ": ";
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 1)
+            failures += fail(what + "the child did not end with status 1: status " + std::to_string(status));
+        else if (lines.size() != 2 || lines[0].empty())
+            failures += fail(what + "the save wrote nothing");
+        else if (lines[1] != lines[0])
+            failures += fail(what + "the font look-up in the save said \"" + lines[1] + "\", before it \"" +
+                             lines[0] + "\"");
     }
-    std::remove(savedTo.c_str());
     rmdir(folder);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1)
-        return fail("the child did not end by exit(1): status " + std::to_string(status));
-    if (lines.size() != 2 || lines[0].empty())
-        return fail("the save inside exit() wrote nothing");
-    if (lines[1] != lines[0])
-        return fail("the font look-up inside exit() said \"" + lines[1] + "\", before it \"" + lines[0] +
-                    "\"");
+    if (failures > 0)
+        return 1;
     std::puts("PASS");
     return 0;
 }

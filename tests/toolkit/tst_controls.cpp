@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Buttons and labels: focus, keys, and a label sized to its text.
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +64,46 @@ class ControlsTest : public QObject {
         QCOMPARE(w.buttonKeys, 2);
         QCOMPARE(w.formKeys, 0);
         QCOMPARE(w.clicks[0] + w.clicks[1] + w.clicks[2], 0);
+    }
+
+    // Tab goes through the buttons by their tab order, not the order they
+    // were made in (a, b, c); buttons of one order go as they were made.
+    void tabFollowsTabOrder_data()
+    {
+        QTest::addColumn<QList<int>>("orders"); // of a, b, c
+        QTest::addColumn<QString>("visited");   // from the first Tab on
+        QTest::newRow("as made") << QList<int>{0, 1, 2} << "abca";
+        QTest::newRow("backwards") << QList<int>{2, 1, 0} << "cbac";
+        QTest::newRow("mixed") << QList<int>{1, 2, 0} << "cabc";
+        QTest::newRow("a tie first") << QList<int>{3, 3, 1} << "cabc";
+        QTest::newRow("a tie last") << QList<int>{0, 5, 5} << "abca";
+        QTest::newRow("all tied") << QList<int>{4, 4, 4} << "abca";
+    }
+    void tabFollowsTabOrder()
+    {
+        QFETCH(QList<int>, orders);
+        QFETCH(QString, visited);
+        Window w;
+        Button* buttons[] = {&w.a, &w.b, &w.c};
+        for (int i = 0; i < 3; ++i)
+            buttons[i]->setTabOrder(orders[i]);
+        // The names of the buttons that hold the focus after each key.
+        const auto press = [&](Qt::Key key, int times) {
+            QString seen;
+            for (int step = 0; step < times; ++step) {
+                w.key(key);
+                for (int i = 0; i < 3; ++i)
+                    if (buttons[i]->focused())
+                        seen += QChar('a' + i);
+            }
+            return seen;
+        };
+        w.form.takeFocus();
+        QCOMPARE(press(Qt::Key_Tab, 4), visited);
+        // Backtab from the first button: the same way back.
+        QString back = visited.left(3);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(press(Qt::Key_Backtab, 3), back);
     }
 
     // Space clicks on release, after the key handler has seen it go down;
