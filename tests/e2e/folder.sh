@@ -142,6 +142,8 @@ impostor_claims() {
         xprop -id "$impostor" -f WM_CLIENT_MACHINE 8s -set WM_CLIENT_MACHINE "$1"
     fi
 }
+# lowest: the bottom window of the screen's stack (xwininfo lists the top first).
+lowest() { echo $(($(xwininfo -root -children | awk '$1 ~ /^0x/ { w = $1 } END { print w }'))); }
 # The machines an impostor claims: none, another; and this one's own where
 # the X server tells each window's process (X-Resource) and the game asks it.
 claimed_machines=("" elsewhere.invalid)
@@ -154,6 +156,7 @@ part_any_user() {
     impostor_start
     start_game
     first=$window
+    [ "$(lowest)" = "$((impostor))" ] || fail "the impostor's window is not the lowest"
     expect_locked "the first game"
     second_start
     expect_second_refused "the second start without a window manager"
@@ -165,6 +168,9 @@ part_any_user() {
         second_start
         expect_second_refused "the second start beside the impostor of machine '${machine:-none}'"
         wait_for 20 "machine '${machine:-none}': the first game's window does not have the keyboard" focused "$first"
+        # Raised, it would have gone up among the game's windows, and left
+        # the game's first for the next look.
+        [ "$(lowest)" = "$((impostor))" ] || fail "machine '${machine:-none}': the impostor's window was raised"
     done
     end_game "the first game"
     stop "$impostor_pid"
