@@ -120,6 +120,20 @@ expect_saved() {
         fail "$1: the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 }
 
+# play_beside_planted WHAT WHY: with something planted at the lock file's
+# name, the game plays and says why it has no lock; the thing and
+# $work/precious, which a link may name, stay as they were.
+play_beside_planted() {
+    local before
+    before=$(looks "$lock")
+    launch
+    wait_for_play
+    expect_unlocked "$1" "$2"
+    end_game "$1"
+    [ "$(looks "$lock")" = "$before" ] || fail "$1: the lock file is now $(looks "$lock")"
+    [ "$(cat "$work/precious")" = precious ] || fail "$1: the file behind the link changed"
+}
+
 # impostor_start: a window of another program (xmessage), made before the
 # game's, so that it comes first among the windows; its id in `impostor`.
 impostor_start() {
@@ -298,14 +312,7 @@ part_any_user() {
         0644) install -m 644 /dev/null "$lock" ;;
         fifo) mkfifo -m 600 "$lock" ;;
         esac
-        local before
-        before=$(looks "$lock")
-        launch
-        wait_for_play
-        expect_unlocked "$what" "${why//LOCK/$lock}"
-        end_game "$what"
-        [ "$(looks "$lock")" = "$before" ] || fail "$what: the lock file is now $(looks "$lock")"
-        [ "$(cat "$work/precious")" = precious ] || fail "$what: the file behind the link changed"
+        play_beside_planted "$what" "${why//LOCK/$lock}"
         [ ! -e "$work/nothing" ] || fail "$what: a file was made behind the link"
     done <<'ROWS'
 a link to a file of the player's|link|LOCK is a link
@@ -372,15 +379,8 @@ part_root() {
         open) "${as_neighbour[@]}" install -m 666 /dev/null "$lock" ;;
         link) "${as_neighbour[@]}" ln -s "$work/precious" "$lock" ;;
         esac
-        local before
-        before=$(looks "$lock")
-        launch
-        wait_for_play
-        expect_unlocked "$what" "${why//LOCK/$lock}"
-        end_game "$what"
+        play_beside_planted "$what" "${why//LOCK/$lock}"
         expect_saved "$what"
-        [ "$(looks "$lock")" = "$before" ] || fail "$what: the lock file is now $(looks "$lock")"
-        [ "$(cat "$work/precious")" = precious ] || fail "$what: the file behind the link changed"
         release
     done <<'ROWS'
 theirs, and locked|held|LOCK belongs to the user nobody
