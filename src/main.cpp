@@ -28,7 +28,8 @@ int main(int argc, char** argv)
         removeLeftovers(settingsFile);
         break;
     case FolderLock::State::Unavailable:
-        sayFolderUnlocked(lock, "playing without the folder's lock, so a second game here would go unnoticed");
+        sayFolderUnlocked(lock,
+                          "playing without the folder's lock, so a second game here would go unnoticed");
         break;
     }
     application.createForm(Form1);

@@ -24,7 +24,10 @@
 
 namespace {
 
-bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameInode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::string proc(long pid, const std::string& what) { return "/proc/" + std::to_string(pid) + "/" + what; }
 
@@ -61,7 +64,8 @@ std::string programOf(const std::string& exe)
         return "";
     std::string name(path, size_t(length));
     const std::string replaced = " (deleted)";
-    if (name.size() > replaced.size() && name.compare(name.size() - replaced.size(), replaced.size(), replaced) == 0)
+    if (name.size() > replaced.size() &&
+        name.compare(name.size() - replaced.size(), replaced.size(), replaced) == 0)
         name.resize(name.size() - replaced.size());
     return name.substr(name.rfind('/') + 1);
 }
@@ -235,7 +239,8 @@ class Locker {
     Attempt lockKept(const std::string& kept, const std::string& because) const
     {
         const std::string path = where_ + kept;
-        const int fd = ::openat(folder_, kept.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd =
+            ::openat(folder_, kept.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             return refused(withError(because + ", and " + path + " cannot be opened for writing", errno));
         struct stat st = {};
@@ -284,7 +289,8 @@ class Locker {
         for (const long candidate : candidates)
             if (thisProgramHere(candidate, folderStat_, st))
                 return success(FolderLock::State::Busy, -1, candidate);
-        const std::string holder = heldBy + describe(pid) + ", which is not this program of yours running in this folder";
+        const std::string holder =
+            heldBy + describe(pid) + ", which is not this program of yours running in this folder";
         // Gone meanwhile: its lock has gone with it.
         if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
             return tryAgain(holder);
@@ -373,4 +379,7 @@ void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::st
     lock.bringHolderForward(); // the keyboard goes back to it once the box is gone
 }
 
-void sayFolderUnlocked(const FolderLock& lock, const std::string& message) { sayLine(message + ": " + lock.why()); }
+void sayFolderUnlocked(const FolderLock& lock, const std::string& message)
+{
+    sayLine(message + ": " + lock.why());
+}

@@ -297,7 +297,8 @@ bool serverTellsProcesses([[maybe_unused]] xcb_connection_t* c)
         return false;
     xcb_res_query_version_reply_t* version =
         xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr);
-    const bool tells = version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+    const bool tells =
+        version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
     std::free(version);
     return tells;
 #else
@@ -315,7 +316,8 @@ long processOfClient([[maybe_unused]] xcb_connection_t* c, [[maybe_unused]] xcb_
     xcb_res_query_client_ids_reply_t* reply =
         xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
     if (reply)
-        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem; xcb_res_client_id_value_next(&ids))
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
+             xcb_res_client_id_value_next(&ids))
             if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
                 xcb_res_client_id_value_value_length(ids.data) >= 1)
                 pid = long(*xcb_res_client_id_value_value(ids.data));

@@ -120,8 +120,8 @@ class Holder {
             ::_exit(1);
         }
         const auto* lock = new FolderLock(lockName, kept, kind == Kind::ThisProgramElsewhere ? folder : ".");
-        if (kind == Kind::AnotherUserHere && (::setresgid(nobody, nobody, nobody) != 0 ||
-                                               ::setresuid(nobody, nobody, nobody) != 0))
+        if (kind == Kind::AnotherUserHere &&
+            (::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0))
             return 'n';
         return lock->state() == FolderLock::State::Held ? 'h' : 'n';
     }
@@ -190,9 +190,9 @@ class FolderLockTest : public QObject {
         QTest::newRow("this program, working in another folder")
             << Kind::ThisProgramElsewhere << 0700 << "unavailable"
             << "%1/.test.lock is held by process %2 (tst_folder_lock) of the user " + me + notThis;
-        QTest::newRow("another program here") << Kind::AnotherProgramHere << 0700 << "unavailable"
-                                              << "%1/.test.lock is held by process %2 (sleep) of the user " + me +
-                                                     notThis;
+        QTest::newRow("another program here")
+            << Kind::AnotherProgramHere << 0700 << "unavailable"
+            << "%1/.test.lock is held by process %2 (sleep) of the user " + me + notThis;
         if (root)
             QTest::newRow("this program here, as another user")
                 << Kind::AnotherUserHere << 0700 << "unavailable"
@@ -202,7 +202,8 @@ class FolderLockTest : public QObject {
             QTest::newRow("this program here, the folder taking no new file")
                 << Kind::ThisProgramHere << 0555 << "busy" << QString();
             QTest::newRow("a reader of the kept file, the folder taking no new file")
-                << Kind::KeptFileReader << 0555 << "unavailable" << "%1/KEPT.TXT is locked by a process" + notThis;
+                << Kind::KeptFileReader << 0555 << "unavailable"
+                << "%1/KEPT.TXT is locked by a process" + notThis;
         }
     }
     void holders()
@@ -221,7 +222,8 @@ class FolderLockTest : public QObject {
             const FolderLock second(lockName, kept, folder);
             QCOMPARE(stateName(second.state()), state);
             QCOMPARE(second.holder(), second.state() == FolderLock::State::Busy ? long(holder.pid()) : 0L);
-            QCOMPARE(QString::fromStdString(second.why()), why.replace("%1", dir.path()).replace("%2", QString::number(holder.pid())));
+            QCOMPARE(QString::fromStdString(second.why()),
+                     why.replace("%1", dir.path()).replace("%2", QString::number(holder.pid())));
             QVERIFY(!second.bringHolderForward()); // no window system here
         }
         const FolderLock after(lockName, kept, folder);
@@ -248,15 +250,26 @@ class FolderLockTest : public QObject {
     {
         QTest::addColumn<QString>("planted");
         QTest::addColumn<QString>("why"); // %1 the lock file
-        QTest::newRow("a link to a file of mine") << "link" << "%1 is a link";
-        QTest::newRow("a link to nothing") << "dangling link" << "%1 is a link";
-        QTest::newRow("a file that others may read") << "0644" << "others than its owner may open %1 (its mode is 0644)";
-        QTest::newRow("a file that its group may write") << "0620" << "others than its owner may open %1 (its mode is 0620)";
-        QTest::newRow("a file that others may write") << "0602" << "others than its owner may open %1 (its mode is 0602)";
-        QTest::newRow("a named pipe") << "fifo" << "%1 is not a plain file";
-        QTest::newRow("a folder") << "folder" << "cannot open %1: Is a directory";
+        QTest::newRow("a link to a file of mine") << "link"
+                                                  << "%1 is a link";
+        QTest::newRow("a link to nothing") << "dangling link"
+                                           << "%1 is a link";
+        QTest::newRow("a file that others may read")
+            << "0644"
+            << "others than its owner may open %1 (its mode is 0644)";
+        QTest::newRow("a file that its group may write")
+            << "0620"
+            << "others than its owner may open %1 (its mode is 0620)";
+        QTest::newRow("a file that others may write")
+            << "0602"
+            << "others than its owner may open %1 (its mode is 0602)";
+        QTest::newRow("a named pipe") << "fifo"
+                                      << "%1 is not a plain file";
+        QTest::newRow("a folder") << "folder"
+                                  << "cannot open %1: Is a directory";
         if (root)
-            QTest::newRow("another user's file") << "nobody's" << "%1 belongs to the user nobody";
+            QTest::newRow("another user's file") << "nobody's"
+                                                 << "%1 belongs to the user nobody";
     }
     void distrusted()
     {
@@ -325,7 +338,8 @@ class FolderLockTest : public QObject {
             // The folder's owner's own start finds the lock held, by root.
             const pid_t child = ::fork();
             if (child == 0) {
-                const bool dropped = ::setresgid(nobody, nobody, nobody) == 0 && ::setresuid(nobody, nobody, nobody) == 0;
+                const bool dropped =
+                    ::setresgid(nobody, nobody, nobody) == 0 && ::setresuid(nobody, nobody, nobody) == 0;
                 const FolderLock theirs(lockName, kept, folder);
                 ::_exit(dropped && theirs.why().find(" is held by process ") != std::string::npos ? 0 : 1);
             }
@@ -341,12 +355,14 @@ class FolderLockTest : public QObject {
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<int>("keptMode"); // 0: no kept file
         QTest::addColumn<QString>("why");  // %1 the folder
-        QTest::newRow("no folder") << -1 << 0 << "cannot open the folder %1/missing: No such file or directory";
+        QTest::newRow("no folder") << -1 << 0
+                                   << "cannot open the folder %1/missing: No such file or directory";
         // As root every folder takes a new file and every file is writable.
         if (!root) {
             const QString noNewFile = "the folder takes no new file for its lock file %1/.test.lock, and ";
             QTest::newRow("a folder that takes no new file, without the kept file")
-                << 0555 << 0 << noNewFile + "%1/KEPT.TXT cannot be opened for writing: No such file or directory";
+                << 0555 << 0
+                << noNewFile + "%1/KEPT.TXT cannot be opened for writing: No such file or directory";
             QTest::newRow("a folder that takes no new file, the kept file read-only")
                 << 0555 << 0444 << noNewFile + "%1/KEPT.TXT cannot be opened for writing: Permission denied";
         }
