@@ -6,6 +6,9 @@
 #include "toolkit/folder_lock.h"
 #include "toolkit/textfile.h"
 
+// The folder's lock file; no save's new file is ever named so.
+constexpr const char* lockFile = ".vornels.lock";
+
 int main(int argc, char** argv)
 {
     if (const auto status = answerCommandLine(argc, argv, aboutProgram))
@@ -16,13 +19,19 @@ int main(int argc, char** argv)
     application.setTitle("Vornels Dalgorin");
     // One game per folder, or the one that ends last saves its table over
     // the other's new best score.
-    const FolderLock lock;
-    if (lock.state() == FolderLock::State::Busy) {
+    const FolderLock lock(lockFile, settingsFile);
+    switch (lock.state()) {
+    case FolderLock::State::Busy:
         sayFolderBusy(lock, argc, argv, "Vornels Dalgorin", "The game is already running in this folder.");
         return 0;
-    }
-    if (lock.state() == FolderLock::State::Held)
+    case FolderLock::State::Held:
         removeLeftovers(settingsFile);
+        break;
+    case FolderLock::State::Unavailable:
+        sayFolderUnlocked(lock,
+                          "playing without the folder's lock, so a second game here would go unnoticed");
+        break;
+    }
     application.createForm(Form1);
     return application.run();
 }

@@ -3,34 +3,344 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <set>
+#include <pwd.h>
 #include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QCoreApplication>
 
 #include "toolkit/error_box.h"
 #include "toolkit/x11.h"
 
-FolderLock::FolderLock(const std::string& folder)
+namespace {
+
+bool sameInode(const struct stat& a, const struct stat& b)
 {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0)
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string proc(long pid, const std::string& what) { return "/proc/" + std::to_string(pid) + "/" + what; }
+
+// The process's effective user; -1 when it cannot be told (it has gone).
+long userOf(long pid)
+{
+    std::ifstream status(proc(pid, "status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Uid:", 0) == 0) {
+            std::istringstream ids(line.substr(4));
+            long real = -1, effective = -1;
+            return ids >> real >> effective ? effective : -1;
+        }
+    return -1;
+}
+
+std::string userName(long uid)
+{
+    passwd entry = {}, *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid_t(uid), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+// The file name of the process's program, also after a new build has
+// replaced the file (the kernel then adds " (deleted)").
+std::string programOf(const std::string& exe)
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink(exe.c_str(), path, sizeof path);
+    if (length <= 0)
+        return "";
+    std::string name(path, size_t(length));
+    const std::string replaced = " (deleted)";
+    if (name.size() > replaced.size() &&
+        name.compare(name.size() - replaced.size(), replaced.size(), replaced) == 0)
+        name.resize(name.size() - replaced.size());
+    return name.substr(name.rfind('/') + 1);
+}
+
+// Whether the process holds a write lock on the file, as this program
+// does: the kernel lists each descriptor's locks in its fdinfo.
+bool locks(long pid, const struct stat& file)
+{
+    DIR* fds = ::opendir(proc(pid, "fd").c_str());
+    if (!fds)
+        return false;
+    bool found = false;
+    while (const dirent* entry = found ? nullptr : ::readdir(fds)) {
+        struct stat st = {};
+        if (entry->d_name[0] == '.' || ::stat(proc(pid, "fd/").append(entry->d_name).c_str(), &st) != 0 ||
+            !sameInode(st, file))
+            continue;
+        std::ifstream info(proc(pid, "fdinfo/").append(entry->d_name));
+        std::string line;
+        while (!found && std::getline(info, line))
+            found = line.rfind("lock:", 0) == 0 && line.find(" WRITE ") != std::string::npos;
+    }
+    ::closedir(fds);
+    return found;
+}
+
+// Whether the process is this program, run by this user in the folder,
+// with a lock on the file: a second start of the program there, and not
+// whatever else holds a lock on the file.
+bool thisProgramHere(long pid, const struct stat& folder, const struct stat& file)
+{
+    if (pid <= 0 || pid == ::getpid() || userOf(pid) != long(::geteuid()))
+        return false;
+    struct stat cwd = {};
+    if (::stat(proc(pid, "cwd").c_str(), &cwd) != 0 || !sameInode(cwd, folder))
+        return false;
+    const std::string program = programOf(proc(pid, "exe"));
+    return !program.empty() && program == programOf("/proc/self/exe") && locks(pid, file);
+}
+
+// The running processes of this user, for a lock whose holder the kernel
+// does not tell.
+std::vector<long> processesOfMine()
+{
+    std::vector<long> pids;
+    DIR* all = ::opendir("/proc");
+    if (!all)
+        return pids;
+    while (const dirent* entry = ::readdir(all)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        struct stat st = {};
+        if (pid > 0 && *end == '\0' && ::stat(proc(pid, "").c_str(), &st) == 0 && st.st_uid == ::geteuid())
+            pids.push_back(pid);
+    }
+    ::closedir(all);
+    return pids;
+}
+
+// The holder as a message names it: its number, its command and its user.
+std::string describe(long pid)
+{
+    if (pid <= 0)
+        return "a process";
+    std::string text = "process " + std::to_string(pid);
+    std::ifstream comm(proc(pid, "comm"));
+    std::string command;
+    if (std::getline(comm, command) && !command.empty())
+        text += " (" + command + ")";
+    if (const long uid = userOf(pid); uid >= 0)
+        text += " of the user " + userName(uid);
+    return text;
+}
+
+std::string currentFolder()
+{
+    char path[PATH_MAX];
+    return ::getcwd(path, sizeof path) ? path : ".";
+}
+
+std::string withError(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+// One try at the lock; `again` when something changed under it (the file
+// replaced, the holder gone) and another try may tell more.
+struct Attempt {
+    FolderLock::State state = FolderLock::State::Unavailable;
+    int fd = -1;
+    long holder = 0;
+    std::string why;
+    bool again = false;
+};
+
+Attempt refused(const std::string& why)
+{
+    Attempt attempt;
+    attempt.why = why;
+    return attempt;
+}
+
+Attempt tryAgain(const std::string& why = "")
+{
+    Attempt attempt = refused(why);
+    attempt.again = true;
+    return attempt;
+}
+
+Attempt success(FolderLock::State state, int fd, long holder)
+{
+    Attempt attempt;
+    attempt.state = state;
+    attempt.fd = fd;
+    attempt.holder = holder;
+    return attempt;
+}
+
+class Locker {
+  public:
+    Locker(int folder, const struct stat& folderStat, const std::string& name)
+        : folder_(folder), folderStat_(folderStat), name_(name), where_(name + "/")
+    {
+    }
+
+    // The lock file, made when it is not there yet.
+    Attempt lockFile(const std::string& name, const std::string& kept) const
+    {
+        const std::string path = where_ + name;
+        constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::openat(folder_, name.c_str(), flags);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::openat(folder_, name.c_str(), flags | O_CREAT | O_EXCL, 0600);
+            if (fd < 0 && errno == EEXIST)
+                return tryAgain();
+            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                return lockKept(kept, "the folder takes no new file for its lock file " + path);
+            if (fd >= 0)
+                giveMade(fd);
+        }
+        if (fd < 0) {
+            const int error = errno;
+            struct stat st = {};
+            if (error == ELOOP)
+                return refused(path + " is a link");
+            if (error == EACCES && ::fstatat(folder_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                st.st_uid != ::geteuid())
+                return refused(path + " belongs to the user " + userName(st.st_uid));
+            return refused(withError("cannot open " + path, error));
+        }
+        struct stat st = {};
+        std::string distrust;
+        if (::fstat(fd, &st) != 0)
+            distrust = withError("cannot look at " + path, errno);
+        else if (!S_ISREG(st.st_mode))
+            distrust = path + " is not a plain file";
+        else if (st.st_uid != ::geteuid() && st.st_uid != folderStat_.st_uid)
+            distrust = path + " belongs to the user " + userName(st.st_uid);
+        else if ((st.st_mode & 077) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+            distrust = "others than its owner may open " + path + " (its mode is " + mode + ")";
+        }
+        if (!distrust.empty()) {
+            ::close(fd);
+            return refused(distrust);
+        }
+        return take(fd, st, name, F_SETLK, F_GETLK, path + " is held by ");
+    }
+
+  private:
+    // Where the folder takes no new file, its kept file is rewritten in
+    // place, and its lock lasts.
+    Attempt lockKept(const std::string& kept, const std::string& because) const
+    {
+        const std::string path = where_ + kept;
+        const int fd =
+            ::openat(folder_, kept.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return refused(withError(because + ", and " + path + " cannot be opened for writing", errno));
+        struct stat st = {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return refused(because + ", and " + path + " is not a plain file");
+        }
+        return take(fd, st, kept, F_OFD_SETLK, F_OFD_GETLK, path + " is locked by ");
+    }
+
+    Attempt take(int fd, const struct stat& st, const std::string& name, int set, int get,
+                 const std::string& heldBy) const
+    {
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        int result;
+        do
+            result = ::fcntl(fd, set, &lock);
+        while (result != 0 && errno == EINTR);
+        if (result == 0) {
+            // Another may have put a new file in its place meanwhile.
+            struct stat now = {};
+            if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameInode(now, st)) {
+                ::close(fd);
+                return tryAgain();
+            }
+            return success(FolderLock::State::Held, fd, 0);
+        }
+        const int error = errno;
+        if (error != EAGAIN && error != EACCES) {
+            ::close(fd);
+            return refused(withError("the file system of " + name_ + " takes no locks", error));
+        }
+        lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool told = ::fcntl(fd, get, &lock) == 0;
+        ::close(fd);
+        if (told && lock.l_type == F_UNLCK)
+            return tryAgain();
+        // An open file description's lock has no process (-1); this program's
+        // are then looked for among this user's processes.
+        const long pid = told ? long(lock.l_pid) : -1;
+        const std::vector<long> candidates = pid > 0 ? std::vector<long>{pid} : processesOfMine();
+        for (const long candidate : candidates)
+            if (thisProgramHere(candidate, folderStat_, st))
+                return success(FolderLock::State::Busy, -1, candidate);
+        const std::string holder =
+            heldBy + describe(pid) + ", which is not this program of yours running in this folder";
+        // Gone meanwhile: its lock has gone with it.
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            return tryAgain(holder);
+        return refused(holder);
+    }
+
+    // As root in another user's folder, what is made there is that user's.
+    void giveMade(int fd) const
+    {
+        // Should that fail, the file stays root's, and its user's starts say so.
+        if (::geteuid() == 0 && folderStat_.st_uid != 0) {
+            [[maybe_unused]] const int given = ::fchown(fd, folderStat_.st_uid, folderStat_.st_gid);
+        }
+        // Whatever the umask: its owner must be able to open it again.
+        [[maybe_unused]] const int mode = ::fchmod(fd, 0600);
+    }
+
+    int folder_;
+    const struct stat& folderStat_;
+    std::string name_, where_; // the folder's name, and with a slash for the names in it
+};
+
+} // namespace
+
+FolderLock::FolderLock(const std::string& lockName, const std::string& keptFile, const std::string& folder)
+{
+    const std::string name = folder == "." ? currentFolder() : folder;
+    // O_PATH: a folder that may be entered but not read (mode 0300) is locked as well.
+    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat folderStat = {};
+    if (dir < 0 || ::fstat(dir, &folderStat) != 0) {
+        why_ = withError("cannot open the folder " + name, errno);
+        if (dir >= 0)
+            ::close(dir);
         return;
-    int locked;
-    do
-        locked = ::flock(fd_, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked == 0)
-        state_ = State::Held;
-    else if (errno == EWOULDBLOCK)
-        state_ = State::Busy;
+    }
+    const Locker locker(dir, folderStat, name);
+    Attempt attempt;
+    for (int tries = 0; tries < 10; ++tries) {
+        attempt = locker.lockFile(lockName, keptFile);
+        if (!attempt.again)
+            break;
+    }
+    ::close(dir);
+    if (attempt.again && attempt.why.empty())
+        attempt.why = "the lock file " + name + "/" + lockName + " keeps changing";
+    fd_ = attempt.fd;
+    state_ = attempt.state;
+    holder_ = attempt.holder;
+    why_ = attempt.why;
 }
 
 FolderLock::~FolderLock()
@@ -39,42 +349,21 @@ FolderLock::~FolderLock()
         ::close(fd_); // and with it the lock
 }
 
-// The processes that hold an flock on the folder, from the kernel's list
-// of locks ("1: FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> 0 EOF"),
-// each checked to be at work in that very folder.
-static std::set<long> holders(int folderFd)
-{
-    std::set<long> pids;
-    struct stat folder = {};
-    if (folderFd < 0 || ::fstat(folderFd, &folder) != 0)
-        return pids;
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream words(line);
-        std::string number, kind, advisory, mode, pid, where;
-        if (!(words >> number >> kind >> advisory >> mode >> pid >> where) || kind != "FLOCK")
-            continue;
-        const size_t colon = where.rfind(':');
-        if (colon == std::string::npos || where.substr(colon + 1) != std::to_string(folder.st_ino))
-            continue;
-        const long holder = std::strtol(pid.c_str(), nullptr, 10);
-        struct stat cwd = {};
-        const std::string proc = "/proc/" + std::to_string(holder) + "/cwd";
-        if (holder > 0 && holder != ::getpid() && ::stat(proc.c_str(), &cwd) == 0 &&
-            cwd.st_dev == folder.st_dev && cwd.st_ino == folder.st_ino)
-            pids.insert(holder);
-    }
-    return pids;
-}
-
 bool FolderLock::bringHolderForward() const
 {
-    if (state_ != State::Busy)
-        return false;
-    const std::set<long> pids = holders(fd_);
-    return !pids.empty() && bringForward([&pids](long pid) { return pids.count(pid) > 0; });
+    const long holder = holder_;
+    return state_ == State::Busy && bringForward([holder](long pid) { return pid == holder; });
 }
+
+namespace {
+
+void sayLine(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), text.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& title,
                    const std::string& message)
@@ -84,9 +373,13 @@ void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::st
         line.pop_back();
     if (!line.empty())
         line[0] = char(std::tolower(static_cast<unsigned char>(line[0])));
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), line.c_str());
-    std::fflush(stderr);
+    sayLine(line);
     lock.bringHolderForward();
     reportErrorBeforeStart(argc, argv, title, message);
     lock.bringHolderForward(); // the keyboard goes back to it once the box is gone
+}
+
+void sayFolderUnlocked(const FolderLock& lock, const std::string& message)
+{
+    sayLine(message + ": " + lock.why());
 }

@@ -3,26 +3,47 @@
 
 #include <string>
 
-// One program per folder: a lock on the folder itself, held from its
-// making to its end, so that a second start in the same folder can tell
-// that the first one runs and leave its files alone. It is an flock on the
-// folder opened for reading: it needs no file of its own (a folder that
-// takes no new file is locked as well), it does not go with a file that a
-// save replaces, and it dies with its process, however that ends.
+// One program per folder: a lock held from its making to the program's end,
+// so that a second start in the same folder can tell that the first one
+// runs and leave its files alone. It dies with its process, however that
+// ends, and only those who may write the folder can take it, so that a
+// neighbour who can merely read the folder cannot keep its owner out.
+//
+// It is a POSIX write lock (fcntl) on a lock file of the program's own in
+// the folder, made with mode 0600, which only its owner (and root) can open
+// at all: a read lock, which anyone who could read the file might take,
+// would keep the write lock out as well. A link in its place, a file of
+// another user or one that others may open is not trusted, and no lock is
+// had. Where the folder takes no new file and the lock file is not there,
+// the kept file, which is then rewritten in place and so keeps its inode,
+// is locked instead, by its open file description (a POSIX lock would go
+// with the first close of any of the process's descriptors of that file).
+//
+// A held lock is not yet a running program: Busy only when the holder is
+// this program, run by this user, in this folder; any other holder is
+// named in why(), and the state is Unavailable.
+//
+// One per folder in a process: the POSIX lock belongs to the process, and
+// goes with any descriptor of the lock file that the process closes.
 class FolderLock {
   public:
     enum class State {
         Held,       // this process holds it
-        Busy,       // another process holds it
-        Unavailable // the folder cannot be locked (it cannot be read, a file system without locks)
+        Busy,       // this program runs in the folder and holds it
+        Unavailable // no lock: why() says why (another holds it, or it cannot be had)
     };
 
-    explicit FolderLock(const std::string& folder = ".");
+    // `lockName` and `keptFile` are names in `folder`.
+    FolderLock(const std::string& lockName, const std::string& keptFile, const std::string& folder = ".");
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
     State state() const { return state_; }
+    // Why there is no lock, for a message; empty unless Unavailable.
+    const std::string& why() const { return why_; }
+    // The running program's process, when Busy.
+    long holder() const { return holder_; }
 
     // The holder's window comes forward, where the window system lets a
     // program ask for it (X11); false when none was found.
@@ -31,6 +52,8 @@ class FolderLock {
   private:
     int fd_ = -1;
     State state_ = State::Unavailable;
+    long holder_ = 0;
+    std::string why_;
 };
 
 // For a second start where the program already runs: the message on
@@ -38,3 +61,7 @@ class FolderLock {
 // forward, before the box and once more after it.
 void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& title,
                    const std::string& message);
+
+// For a start without the lock: the message and why there is none, on
+// standard error; the program goes on.
+void sayFolderUnlocked(const FolderLock& lock, const std::string& message);

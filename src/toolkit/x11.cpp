@@ -37,6 +37,9 @@ std::uint32_t truePixel(TColor color, std::uint32_t redMask, std::uint32_t green
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
+#ifdef VORNELS_X11_RES
+#include <xcb/res.h>
+#endif
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -285,6 +288,59 @@ std::vector<uint32_t> words(const std::string& bytes)
     return values;
 }
 
+// Whether the X server tells the process of a window's client (X-Resource 1.2).
+bool serverTellsProcesses([[maybe_unused]] xcb_connection_t* c)
+{
+#ifdef VORNELS_X11_RES
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present)
+        return false;
+    xcb_res_query_version_reply_t* version =
+        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr);
+    const bool tells =
+        version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+    std::free(version);
+    return tells;
+#else
+    return false;
+#endif
+}
+
+// The process of the client that made the window, as the X server knows it
+// from its connection; 0 when it cannot tell (a client from elsewhere).
+long processOfClient([[maybe_unused]] xcb_connection_t* c, [[maybe_unused]] xcb_window_t window)
+{
+    long pid = 0;
+#ifdef VORNELS_X11_RES
+    xcb_res_client_id_spec_t spec = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* reply =
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+    if (reply)
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
+             xcb_res_client_id_value_next(&ids))
+            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                xcb_res_client_id_value_value_length(ids.data) >= 1)
+                pid = long(*xcb_res_client_id_value_value(ids.data));
+    std::free(reply);
+#endif
+    return pid;
+}
+
+// The process that the window is of: the X server's word where it has one,
+// else the window's own (_NET_WM_PID), which any client may set and which
+// counts only when the window names this machine (WM_CLIENT_MACHINE); 0
+// when neither tells.
+long processOf(xcb_connection_t* c, xcb_window_t window, bool serverTells, xcb_atom_t pidAtom,
+               const std::string& host)
+{
+    if (serverTells)
+        if (const long pid = processOfClient(c, window))
+            return pid;
+    const std::vector<uint32_t> pid = words(property(c, window, pidAtom, XCB_ATOM_CARDINAL));
+    const std::string machine = property(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING).c_str();
+    return !pid.empty() && !host.empty() && machine == host ? long(pid[0]) : 0;
+}
+
 } // namespace
 
 bool bringForward(const std::function<bool(long pid)>& ofProcess)
@@ -296,6 +352,7 @@ bool bringForward(const std::function<bool(long pid)>& ofProcess)
                      active = atom(c, "_NET_ACTIVE_WINDOW");
     char host[HOST_NAME_MAX + 1] = {};
     ::gethostname(host, sizeof host - 1);
+    const bool serverTells = serverTellsProcesses(c);
     for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem; xcb_screen_next(&roots)) {
         const xcb_window_t root = roots.data->root;
         // The window manager's list of its windows, or without one the
@@ -310,14 +367,9 @@ bool bringForward(const std::function<bool(long pid)>& ofProcess)
             std::free(tree);
         }
         for (const xcb_window_t window : windows) {
-            const std::vector<uint32_t> pid = words(property(c, window, pidAtom, XCB_ATOM_CARDINAL));
-            if (pid.empty() || !ofProcess(long(pid[0])))
-                continue;
-            // A process number names a process of this machine only; a box is
-            // not the main window.
-            const std::string machine =
-                property(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING).c_str();
-            if ((!machine.empty() && machine != host) ||
+            const long pid = processOf(c, window, serverTells, pidAtom, host);
+            // A box is not the main window.
+            if (pid <= 0 || !ofProcess(pid) ||
                 !property(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).empty())
                 continue;
             if (managed) {

@@ -41,5 +41,8 @@ std::uint32_t truePixel(TColor color, std::uint32_t redMask, std::uint32_t green
 // Brings forward the main window of another process of this machine for
 // which `ofProcess(pid)` holds: asks the window manager to activate it
 // (_NET_ACTIVE_WINDOW, as a taskbar does), or without one raises it and
-// gives it the keyboard. False when no such window is found, and off X11.
+// gives it the keyboard. A window's process is the one the X server says
+// made it (X-Resource, in a build with libxcb-res), else its _NET_WM_PID,
+// which any client may set, and only beside this host's name in its
+// WM_CLIENT_MACHINE. False when no such window is found, and off X11.
 bool bringForward(const std::function<bool(long pid)>& ofProcess);

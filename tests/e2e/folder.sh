@@ -2,17 +2,35 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One game per folder, on bare X and under openbox: a second start where
 # the game runs says so, ends with status 0, leaves the file alone and
-# brings the running game's window forward; a game killed by SIGKILL leaves no lock behind; a
-# start removes the new files that killed saves left, and nothing else.
-# Usage: folder.sh <vornels binary> <assets folder>
+# brings the running game's window forward, and no other program's window
+# that claims the game's process; a game killed by SIGKILL leaves no lock
+# behind; a start removes the new files that killed saves left, and nothing
+# else. The lock is the game's own: a folder that can be entered but not
+# read is locked, and one that takes no new file; a lock file that is a
+# link or that others may open, or a holder that is not a game, is said on
+# standard error and the game plays. In two parts: "any-user", and "root"
+# for a neighbour, another user who can read the player's folder or write
+# a shared one, who takes or plants what they can (skipped for anyone else).
+# Usage: folder.sh <vornels binary> <assets folder> <hold_lock> <part>
 set -euo pipefail
 
-game=$(realpath "$1") assets=$(realpath "$2")
+game=$(realpath "$1") assets=$(realpath "$2") hold_lock=$(realpath "$3") part=$4
 . "$(dirname "$0")/lib.sh"
+case "$part" in
+any-user) ;;
+root) needs_root "a neighbour: another user beside the player's folder" ;;
+*) fail "no part '$part'" ;;
+esac
 start_display
 
-file=$work/run/VORNEL.TXT
+file=$work/run/VORNEL.TXT lock=$work/run/.vornels.lock
 busy="the game is already running in this folder"
+unlocked="vornels: playing without the folder's lock, so a second game here would go unnoticed: "
+not_a_game=", which is not this program of yours running in this folder"
+
+# The holders and windows of other programs that a row starts, ended with the test.
+holder_pid="" impostor_pid=""
+trap 'stop "$holder_pid" "$impostor_pid"; cleanup' EXIT
 
 # active WINDOW: whether the window manager calls that window the active one.
 active() {
@@ -51,77 +69,328 @@ listing() { (cd "$work/run" && ls -A && cat -- * 2>/dev/null | md5sum); }
 focused() {
     local now
     now=$(xdotool getwindowfocus)
-    [ "$now" = "$(($1))" ] || { echo "the keyboard is window $now's"; return 1; }
+    [ "$((now))" = "$(($1))" ] || { echo "the keyboard is window $now's"; return 1; }
 }
 
-step "without a window manager a second start gives the first game's window the keyboard"
-start_game
-first=$window
-second_start
-expect_second_refused "the second start without a window manager"
-wait_for 20 "the first game's window does not have the keyboard" focused "$first"
-kill -TERM "$game_pid"
-expect_end "the first game, after SIGTERM"
+# holds_lock PID FILE: whether the kernel lists a POSIX write lock of that
+# process on that file.
+holds_lock() {
+    awk -v pid="$1" -v inode="$(stat -c %i "$2")" \
+        '$2 == "POSIX" && $4 == "WRITE" && $5 == pid && $6 ~ (":" inode "$") { found = 1 } END { exit !found }' \
+        /proc/locks
+}
+# expect_locked WHAT: the game plays holding its lock, and says nothing of it.
+expect_locked() {
+    holds_lock "$game_pid" "$lock" || fail "$1: the game holds no lock on $lock"
+    ! said "$unlocked" || fail "$1: the game said it has no lock"
+}
+# expect_unlocked WHAT WHY: the game plays, and says on standard error that
+# it has no lock, and why.
+expect_unlocked() {
+    grep -qxF -- "$unlocked$2" "$work/game.log" || fail "$1: the game did not say \"$unlocked$2\""
+    main_window_shows || fail "$1: the game's window does not show"
+}
+# end_game WHAT: SIGTERM, and the game's own end with status 0.
+end_game() {
+    kill -TERM "$game_pid"
+    expect_end "$1, after SIGTERM"
+    [ "$end_status" = 0 ] || fail "$1: the game's exit status is $end_status"
+}
+# hold [COMMAND...] read|write FILE: a lock of the hold_lock program on the
+# file, run by COMMAND (setpriv, as another user); its process in
+# holder_pid, and what it said in holder_said.
+hold() {
+    "${@:1:$#-2}" "$hold_lock" "${@: -2}" >"$work/holder.log" 2>&1 &
+    holder_pid=$!
+    holder_answered() { [ -s "$work/holder.log" ]; }
+    wait_for 20 "hold_lock said nothing" holder_answered
+    holder_said=$(cat "$work/holder.log")
+}
+release() {
+    stop "$holder_pid"
+    holder_pid=""
+}
+# looks PATH: what is at that name, for telling that nothing changed it.
+looks() { stat -c '%F %a %u %s %N' -- "$1" 2>/dev/null || echo nothing; }
+# saved_bytes WHAT: the file as the game saves it, from unsaved bytes that
+# `unsaved` writes (the first place of the window, on bare X).
+unsaved() { printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$file"; }
+expect_saved() {
+    crlf 300 200 9 8 7 6 5 "" 1 "" | cmp -s - "$file" ||
+        fail "$1: the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
+}
 
-start_window_manager
-step "a second start: its box and message, status 0, the file untouched, the first game brought forward"
-start_game
-first=$window
-xdotool windowminimize "$first"
-wait_for 20 "the first game's window is still active" eval '! active "$first"'
-listing >"$work/before"
-second_start
-expect_second_refused "the second start"
-wait_for 20 "the first game's window was not brought forward" active "$first"
-listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
-kill -TERM "$game_pid"
-expect_end "the first game, after SIGTERM"
-[ "$end_status" = 0 ] || fail "the first game's exit status is $end_status"
+# play_beside_planted WHAT WHY: with something planted at the lock file's
+# name, the game plays and says why it has no lock; the thing and
+# $work/precious, which a link may name, stay as they were.
+play_beside_planted() {
+    local before
+    before=$(looks "$lock")
+    launch
+    wait_for_play
+    expect_unlocked "$1" "$2"
+    end_game "$1"
+    [ "$(looks "$lock")" = "$before" ] || fail "$1: the lock file is now $(looks "$lock")"
+    [ "$(cat "$work/precious")" = precious ] || fail "$1: the file behind the link changed"
+}
 
-step "a game killed by SIGKILL leaves no lock: the next start runs"
-launch
-wait_for_play
-kill -KILL "$game_pid"
-expect_end "after SIGKILL"
-launch
-wait_for_play
-said "$busy" && fail "the start after a killed game was refused"
-kill -TERM "$game_pid"
-expect_end "after SIGTERM"
+# impostor_start: a window of another program (xmessage), made before the
+# game's, so that it comes first among the windows; its id in `impostor`.
+impostor_start() {
+    xmessage -name impostor -title impostor "not the game" >/dev/null 2>&1 &
+    impostor_pid=$!
+    impostor_shows() {
+        impostor=$(xdotool search --onlyvisible --name '^impostor$' 2>/dev/null | head -n1) || true
+        [ -n "$impostor" ]
+    }
+    wait_for 30 "the impostor's window did not show" impostor_shows
+}
+# impostor_claims MACHINE: the impostor's window says it is of the game's
+# process (_NET_WM_PID), as any X client may, with that WM_CLIENT_MACHINE
+# (none when empty).
+impostor_claims() {
+    xprop -id "$impostor" -f _NET_WM_PID 32c -set _NET_WM_PID "$game_pid"
+    if [ -z "$1" ]; then
+        xprop -id "$impostor" -remove WM_CLIENT_MACHINE
+    else
+        xprop -id "$impostor" -f WM_CLIENT_MACHINE 8s -set WM_CLIENT_MACHINE "$1"
+    fi
+}
+# lowest: the bottom window of the screen's stack (xwininfo lists the top first).
+lowest() { echo $(($(xwininfo -root -children | awk '$1 ~ /^0x/ { w = $1 } END { print w }'))); }
+# The machines an impostor claims: none, another; and this one's own where
+# the X server tells each window's process (X-Resource) and the game asks it.
+claimed_machines=("" elsewhere.invalid)
+if [[ "$(ldd "$game")" == *libxcb-res* ]] && [[ "$(xdpyinfo)" == *X-Resource* ]]; then
+    claimed_machines+=("$(uname -n)")
+fi
 
-step "the new files of killed saves go at the next start, and only they"
-fresh_run_dir
-echo precious >"$work/precious"
-leftovers=(.VORNEL.TXT.a1B2c3 .VORNEL.TXT.ZZZZZZ)
-kept=(.VORNEL.TXT.a1B2c .VORNEL.TXT.a1B2c34 .VORNEL.TXT.a1-2c3 .VORNEL.TXT.folder .VORNEL.TXT.linked)
-for name in "${leftovers[@]}" .VORNEL.TXT.a1B2c .VORNEL.TXT.a1B2c34 .VORNEL.TXT.a1-2c3; do
-    printf '300\r\n' >"$work/run/$name"
-done
-mkdir "$work/run/.VORNEL.TXT.folder"
-ln -s "$work/precious" "$work/run/.VORNEL.TXT.linked"
-launch
-wait_for_play
-for name in "${leftovers[@]}"; do
-    [ ! -e "$work/run/$name" ] || fail "the leftover $name is still there"
-done
-for name in "${kept[@]}"; do
-    [ -e "$work/run/$name" ] || fail "$name was removed"
-done
-[ "$(cat "$work/precious")" = precious ] || fail "the file behind a link was touched"
-kill -TERM "$game_pid"
-expect_end "after SIGTERM"
+part_any_user() {
+    step "without a window manager a second start gives the first game's window the keyboard"
+    impostor_start
+    start_game
+    first=$window
+    [ "$(lowest)" = "$((impostor))" ] || fail "the impostor's window is not the lowest"
+    expect_locked "the first game"
+    second_start
+    expect_second_refused "the second start without a window manager"
+    wait_for 20 "the first game's window does not have the keyboard" focused "$first"
+    for machine in "${claimed_machines[@]}"; do
+        step "without a window manager, another program's window with the game's process and machine '${machine:-none}' is passed over"
+        impostor_claims "$machine"
+        xdotool windowfocus --sync "$impostor"
+        second_start
+        expect_second_refused "the second start beside the impostor of machine '${machine:-none}'"
+        wait_for 20 "machine '${machine:-none}': the first game's window does not have the keyboard" focused "$first"
+        # Raised, it would have gone up among the game's windows, and left
+        # the game's first for the next look.
+        [ "$(lowest)" = "$((impostor))" ] || fail "machine '${machine:-none}': the impostor's window was raised"
+    done
+    end_game "the first game"
+    stop "$impostor_pid"
+    impostor_pid=""
 
-step "a folder that takes no new file is locked as well: a second start there is refused"
-chmod 755 "$work" # the unprivileged player must reach the run folder
-fresh_run_dir
-chmod 666 "$file"
-chmod 555 "$work/run"
-launch "${as_player[@]}" "$game"
-wait_for_play
-listing >"$work/before"
-second_start "${as_player[@]}"
-expect_second_refused "the second start in a folder that takes no new file"
-listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
-kill -TERM "$game_pid"
-expect_end "after SIGTERM"
+    start_window_manager
+    step "a second start: its box and message, status 0, the file untouched, the first game brought forward"
+    impostor_start
+    start_game
+    first=$window
+    xdotool windowminimize "$first"
+    wait_for 20 "the first game's window is still active" eval '! active "$first"'
+    listing >"$work/before"
+    second_start
+    expect_second_refused "the second start"
+    wait_for 20 "the first game's window was not brought forward" active "$first"
+    listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
+    for machine in "${claimed_machines[@]}"; do
+        step "under openbox, another program's window with the game's process and machine '${machine:-none}' is passed over"
+        impostor_claims "$machine"
+        xdotool windowminimize "$first"
+        xdotool windowactivate --sync "$impostor"
+        wait_for 20 "the impostor's window is not active" active "$impostor"
+        second_start
+        expect_second_refused "the second start beside the impostor of machine '${machine:-none}'"
+        wait_for 20 "machine '${machine:-none}': the first game's window was not brought forward" active "$first"
+    done
+    end_game "the first game"
+    stop "$impostor_pid"
+    impostor_pid=""
+
+    step "a game killed by SIGKILL leaves no lock: the next start runs"
+    launch
+    wait_for_play
+    kill -KILL "$game_pid"
+    expect_end "after SIGKILL"
+    launch
+    wait_for_play
+    said "$busy" && fail "the start after a killed game was refused"
+    expect_locked "the start after a killed game"
+    end_game "the start after a killed game"
+
+    step "the new files of killed saves go at the next start, and only they; the lock file stays"
+    fresh_run_dir
+    echo precious >"$work/precious"
+    leftovers=(.VORNEL.TXT.a1B2c3 .VORNEL.TXT.ZZZZZZ)
+    kept=(.VORNEL.TXT.a1B2c .VORNEL.TXT.a1B2c34 .VORNEL.TXT.a1-2c3 .VORNEL.TXT.folder .VORNEL.TXT.linked)
+    for name in "${leftovers[@]}" .VORNEL.TXT.a1B2c .VORNEL.TXT.a1B2c34 .VORNEL.TXT.a1-2c3; do
+        printf '300\r\n' >"$work/run/$name"
+    done
+    mkdir "$work/run/.VORNEL.TXT.folder"
+    ln -s "$work/precious" "$work/run/.VORNEL.TXT.linked"
+    launch
+    wait_for_play
+    for name in "${leftovers[@]}"; do
+        [ ! -e "$work/run/$name" ] || fail "the leftover $name is still there"
+    done
+    for name in "${kept[@]}"; do
+        [ -e "$work/run/$name" ] || fail "$name was removed"
+    done
+    [ "$(cat "$work/precious")" = precious ] || fail "the file behind a link was touched"
+    expect_locked "the start that removed the leftovers"
+    end_game "the start that removed the leftovers"
+
+    chmod 755 "$work" # the unprivileged player must reach the run folder
+    step "a folder that takes no new file is locked by its file: a second start there is refused"
+    fresh_run_dir
+    chmod 666 "$file"
+    chmod 555 "$work/run"
+    launch "${as_player[@]}" "$game"
+    wait_for_play
+    [ ! -e "$lock" ] || fail "a lock file was made in a folder that takes no new file"
+    listing >"$work/before"
+    second_start "${as_player[@]}"
+    expect_second_refused "the second start in a folder that takes no new file"
+    listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
+    end_game "the game in a folder that takes no new file"
+
+    step "a folder that takes no new file, its file read-locked by another program: named, and the game plays"
+    hold "${as_player[@]}" read "$file"
+    [ "$holder_said" = locked ] || fail "hold_lock could not read-lock the file: $holder_said"
+    launch "${as_player[@]}" "$game"
+    wait_for_play
+    expect_unlocked "the start beside the reader" \
+        "$file is locked by process $holder_pid (hold_lock) of the user $(id -un "$(stat -c %u /proc/"$holder_pid")")$not_a_game"
+    end_game "the game beside the reader"
+    release
+
+    step "a folder that can be entered but not read is locked: a second start there is refused"
+    fresh_run_dir
+    [ "$(id -u)" != 0 ] || chown -R 65534:65534 "$work/run" # the player's own folder
+    chmod 300 "$work/run"
+    launch "${as_player[@]}" "$game"
+    wait_for_play
+    expect_locked "the game in a folder that can be entered but not read"
+    [ "$(stat -c '%a %u' "$lock")" = "600 $(stat -c %u "$work/run")" ] ||
+        fail "the lock file is $(stat -c '%a %u' "$lock")"
+    second_start "${as_player[@]}"
+    expect_second_refused "the second start in a folder that can be entered but not read"
+    kill -TERM "$game_pid" # its save, in a folder that cannot be read, is not this test's
+    expect_end "the game in a folder that can be entered but not read, after SIGTERM"
+    chmod 700 "$work/run"
+
+    step "a holder of the lock file that is not the game: named, and the game plays"
+    fresh_run_dir
+    install -m 600 /dev/null "$lock"
+    hold write "$lock"
+    [ "$holder_said" = locked ] || fail "hold_lock could not lock the lock file: $holder_said"
+    launch
+    wait_for_play
+    expect_unlocked "the start beside hold_lock" \
+        "$lock is held by process $holder_pid (hold_lock) of the user $(id -un)$not_a_game"
+    end_game "the game beside hold_lock"
+    release
+
+    # What is at the lock file's name: what the row is, how it is made, why
+    # it is not locked. The game plays and says why; the thing stays as it was.
+    while IFS='|' read -r what kind why; do
+        step "a lock file that is $what: no lock, said, and the game plays"
+        fresh_run_dir
+        echo precious >"$work/precious"
+        case "$kind" in
+        link) ln -s "$work/precious" "$lock" ;;
+        dangling) ln -s "$work/nothing" "$lock" ;;
+        0644) install -m 644 /dev/null "$lock" ;;
+        fifo) mkfifo -m 600 "$lock" ;;
+        esac
+        play_beside_planted "$what" "${why//LOCK/$lock}"
+        [ ! -e "$work/nothing" ] || fail "$what: a file was made behind the link"
+    done <<'ROWS'
+a link to a file of the player's|link|LOCK is a link
+a link to nothing|dangling|LOCK is a link
+a file that others may read|0644|others than its owner may open LOCK (its mode is 0644)
+a named pipe|fifo|LOCK is not a plain file
+ROWS
+}
+
+# A neighbour: another user, who can read the player's folder (the player
+# is root here) or write a shared one.
+as_neighbour=("${as_nobody[@]}")
+part_root() {
+    chmod 755 "$work" # the neighbour must reach the run folder
+    step "a neighbour who can read the folder takes what locks they can: the game plays, locked"
+    fresh_run_dir
+    unsaved
+    # The folder's flock, which the game once took: kept by the shell that
+    # became sleep.
+    "${as_neighbour[@]}" bash -c 'exec 9<"$1" && flock -n 9 && echo locked && exec sleep infinity' _ "$work/run" \
+        >"$work/holder.log" 2>&1 &
+    holder_pid=$!
+    holder_answered() { [ -s "$work/holder.log" ]; }
+    wait_for 20 "the neighbour's flock said nothing" holder_answered
+    [ "$(cat "$work/holder.log")" = locked ] || fail "the neighbour could not flock the folder: $(cat "$work/holder.log")"
+    # The lock file before the game makes it, and after.
+    for when in before after; do
+        "${as_neighbour[@]}" flock -n "$lock" true 2>"$work/flock.log" && fail "the neighbour flocked the lock file ($when)"
+        grep -q "Permission denied" "$work/flock.log" || fail "the neighbour's flock ($when): $(cat "$work/flock.log")"
+        if [ "$when" = before ]; then
+            [ ! -e "$lock" ] || fail "the neighbour's flock made the lock file"
+            launch
+            wait_for_play
+            expect_locked "the start beside the neighbour's flock on the folder"
+            [ "$(stat -c '%a %u' "$lock")" = "600 0" ] || fail "the lock file is $(stat -c '%a %u' "$lock")"
+        fi
+    done
+    for mode in read write; do
+        "${as_neighbour[@]}" "$hold_lock" "$mode" "$lock" >"$work/neighbour.log" 2>&1 &&
+            fail "the neighbour took a $mode lock on the lock file"
+        [ "$(cat "$work/neighbour.log")" = "refused: Permission denied" ] ||
+            fail "the neighbour's $mode lock: $(cat "$work/neighbour.log")"
+    done
+    second_start
+    expect_second_refused "the player's second start beside the neighbour"
+    end_game "the game beside the neighbour"
+    expect_saved "the game beside the neighbour"
+    release
+
+    # A shared folder that anyone may write (mode 1777, as /tmp), where the
+    # neighbour plants the lock file before the player's first start.
+    while IFS='|' read -r what kind why; do
+        step "in a shared folder, the neighbour's lock file that is $what: no lock, said, and the game plays"
+        fresh_run_dir
+        unsaved
+        chmod 1777 "$work/run"
+        echo precious >"$work/precious"
+        case "$kind" in
+        held)
+            "${as_neighbour[@]}" install -m 600 /dev/null "$lock"
+            hold "${as_neighbour[@]}" write "$lock"
+            [ "$holder_said" = locked ] || fail "the neighbour could not lock their file: $holder_said"
+            ;;
+        open) "${as_neighbour[@]}" install -m 666 /dev/null "$lock" ;;
+        link) "${as_neighbour[@]}" ln -s "$work/precious" "$lock" ;;
+        esac
+        play_beside_planted "$what" "${why//LOCK/$lock}"
+        expect_saved "$what"
+        release
+    done <<'ROWS'
+theirs, and locked|held|LOCK belongs to the user nobody
+theirs, and open to anyone|open|LOCK belongs to the user nobody
+a link to the player's file|link|LOCK is a link
+ROWS
+}
+
+case "$part" in
+any-user) part_any_user ;;
+root) part_root ;;
+esac
 echo "PASS"

@@ -72,7 +72,7 @@ end_with_esc() {
 # The rows that need root: what the launcher makes in another user's
 # folder is that user's, and a link planted there is never written through.
 part_root() {
-    step "run as root with another user's data folder: what the launcher makes is that user's"
+    step "run as root with another user's data folder: what the launcher and the game make is that user's"
     chmod 755 "$work"
     local other=$work/other made
     mkdir -p "$other"
@@ -83,7 +83,8 @@ part_root() {
     wait_for_play
     made=$(cd "$other" && find . -printf '%U:%G %p\n' | sort | paste -sd' ')
     [ "$made" = "$(printf '65534:65534 %s\n' . ./.local ./.local/share ./.local/share/vornels \
-        ./.local/share/vornels/VORNEL.TXT ./.local/share/vornels/stro0.bmp ./.local/share/vornels/stro1.bmp |
+        ./.local/share/vornels/.vornels.lock ./.local/share/vornels/VORNEL.TXT ./.local/share/vornels/stro0.bmp \
+        ./.local/share/vornels/stro1.bmp |
         sort | paste -sd' ')" ] || fail "the launcher made $made"
     end_with_esc
     [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")" = 65534:65534 ] ||

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run folder's files as outside input: which links a save and a read
-// follow, what a file-size limit does to a save, the leftovers of killed
-// saves, and the lock that keeps one program to a folder.
+// follow, what a file-size limit does to a save and the leftovers of killed
+// saves.
 
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "toolkit/folder_lock.h"
 #include "toolkit/textfile.h"
 
 namespace {
@@ -216,61 +214,6 @@ class FilesTest : public QObject {
         QCOMPARE(::chown(file.c_str(), other, other), 0);
         QCOMPARE(removeLeftovers(file), 1);
         QVERIFY(!QFileInfo::exists(QString::fromStdString(theirs)));
-    }
-
-    // One holder at a time; the lock goes with its holder, and needs no file
-    // of its own, so a folder that takes none is locked as well.
-    void folderLock()
-    {
-        QTemporaryDir dir;
-        const std::string folder = dir.path().toStdString();
-        {
-            const FolderLock first(folder);
-            QCOMPARE(first.state(), FolderLock::State::Held);
-            const FolderLock second(folder);
-            QCOMPARE(second.state(), FolderLock::State::Busy);
-            QVERIFY(!second.bringHolderForward()); // no window system here
-        }
-        QCOMPARE(FolderLock(folder).state(), FolderLock::State::Held);
-        QCOMPARE(FolderLock(folder + "/missing").state(), FolderLock::State::Unavailable);
-
-        QCOMPARE(::chmod(folder.c_str(), 0555), 0);
-        {
-            const FolderLock readOnly(folder);
-            QCOMPARE(readOnly.state(), FolderLock::State::Held);
-            QCOMPARE(FolderLock(folder).state(), FolderLock::State::Busy);
-        }
-        QCOMPARE(listing(dir.path()), QStringList());
-        QCOMPARE(::chmod(folder.c_str(), 0755), 0);
-    }
-
-    // A holder killed by SIGKILL leaves no lock behind.
-    void killedHolderLeavesNoLock()
-    {
-        QTemporaryDir dir;
-        const std::string folder = dir.path().toStdString();
-        int ready[2];
-        QCOMPARE(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            const FolderLock lock(folder);
-            const char state = lock.state() == FolderLock::State::Held ? 'h' : 'n';
-            [[maybe_unused]] const ssize_t written = ::write(ready[1], &state, 1);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char state = 0;
-        QCOMPARE(::read(ready[0], &state, 1), ssize_t(1));
-        ::close(ready[0]);
-        QCOMPARE(state, 'h');
-        QCOMPARE(FolderLock(folder).state(), FolderLock::State::Busy);
-        QCOMPARE(::kill(child, SIGKILL), 0);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(FolderLock(folder).state(), FolderLock::State::Held);
     }
 
     // A save follows a link to the regular file it names and keeps the old
