@@ -7,7 +7,9 @@
 # folder, a link to a device node swapped in during the run, and a
 # file-size limit; and a link is followed only as the kernel's
 # protected-symlinks rule trusts it, so that a link planted by another user
-# can neither feed the table nor aim the save at a file not the planter's. In two
+# can neither feed the table nor aim the save at a file not the planter's,
+# and by a player only if it is their own, since their save would take the
+# file from its owner. In two
 # parts: "any-user", and "root" for the rows that only root can set up
 # (skipped for anyone else).
 # Usage: files.sh <vornels binary> <assets folder> <part>
@@ -128,6 +130,32 @@ part_root() {
     said 'link to something that is not a file' || fail "the refusal's reason is not on standard error"
     [ -c "$work/node" ] || fail "the device node was replaced"
     [ -L "$file" ] || fail "the link was replaced"
+
+    # Two users share a folder through its group: the player (a user of
+    # nobody's group) and nobody, whose link and file are there. A save by
+    # the player would make the file theirs, and the link from then on one
+    # to a file not its owner's: it is refused from the first start.
+    step "a group's shared folder, another member's link to a file of theirs: refused at every start"
+    fresh_run_dir
+    rm "$file"
+    printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$work/run/scores.txt"
+    cp "$work/run/scores.txt" "$work/scores.before"
+    chmod 664 "$work/run/scores.txt"
+    ln -s scores.txt "$file"
+    chown -h 65534:65534 "$file" "$work/run/scores.txt" "$work/run"
+    chmod 2775 "$work/run"
+    for start in first next; do
+        launch setpriv --reuid=65533 --regid=65534 --clear-groups "$game"
+        wait_for 30 "the $start start: no box for the refused link" box_open
+        said "Cannot open the file \"VORNEL.TXT\": it is another user's link" ||
+            fail "the $start start: the refusal's reason is not on standard error"
+        end
+        [ "$end_status" = 0 ] || fail "the $start start: exit status $end_status"
+        cmp -s "$work/run/scores.txt" "$work/scores.before" || fail "the $start start: the file behind the link changed"
+        [ "$(owner "$work/run/scores.txt")" = "65534:65534 664" ] ||
+            fail "the $start start: the file behind the link is now $(owner "$work/run/scores.txt")"
+        [ -L "$file" ] || fail "the $start start: the link was replaced"
+    done
 
     # Links as a table: what the row is, who runs the game, the run folder's
     # mode and owner, the owners of the link and of the file it names, and
