@@ -131,32 +131,6 @@ part_root() {
     [ -c "$work/node" ] || fail "the device node was replaced"
     [ -L "$file" ] || fail "the link was replaced"
 
-    # Two users share a folder through its group: the player (a user of
-    # nobody's group) and nobody, whose link and file are there. A save by
-    # the player would make the file theirs, and the link from then on one
-    # to a file not its owner's: it is refused from the first start.
-    step "a group's shared folder, another member's link to a file of theirs: refused at every start"
-    fresh_run_dir
-    rm "$file"
-    printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$work/run/scores.txt"
-    cp "$work/run/scores.txt" "$work/scores.before"
-    chmod 664 "$work/run/scores.txt"
-    ln -s scores.txt "$file"
-    chown -h 65534:65534 "$file" "$work/run/scores.txt" "$work/run"
-    chmod 2775 "$work/run"
-    for start in first next; do
-        launch setpriv --reuid=65533 --regid=65534 --clear-groups "$game"
-        wait_for 30 "the $start start: no box for the refused link" box_open
-        said "Cannot open the file \"VORNEL.TXT\": it is another user's link" ||
-            fail "the $start start: the refusal's reason is not on standard error"
-        end
-        [ "$end_status" = 0 ] || fail "the $start start: exit status $end_status"
-        cmp -s "$work/run/scores.txt" "$work/scores.before" || fail "the $start start: the file behind the link changed"
-        [ "$(owner "$work/run/scores.txt")" = "65534:65534 664" ] ||
-            fail "the $start start: the file behind the link is now $(owner "$work/run/scores.txt")"
-        [ -L "$file" ] || fail "the $start start: the link was replaced"
-    done
-
     # Links as a table: what the row is, who runs the game, the run folder's
     # mode and owner, the owners of the link and of the file it names, and
     # whether it is followed. A refused link is the read's box, and the file
@@ -165,18 +139,25 @@ part_root() {
         step "$what: $followed"
         fresh_run_dir
         rm "$file"
-        # The file in a folder of its owner's, who may save there.
-        target=$work/elsewhere/target
+        # The file in a folder of its owner's, who may save there; with a
+        # group's shared folder (2775), the group may too.
+        target=$work/elsewhere/target target_mode=640
+        [ "$mode" = 2775 ] && target_mode=660
         rm -rf "$work/elsewhere" && mkdir "$work/elsewhere"
         printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$target"
         cp "$target" "$work/target.before"
-        chmod 640 "$target"
+        chmod "$target_mode" "$target"
         chown "$target_owner:$target_owner" "$target" "$work/elsewhere"
+        [ "$mode" = 2775 ] && chmod 2775 "$work/elsewhere"
         ln -s "$target" "$file"
         chown -h "$link_owner:$link_owner" "$file"
         chown "$folder_owner:$folder_owner" "$work/run"
         chmod "$mode" "$work/run"
-        if [ "$runner" = nobody ]; then launch "${as_nobody[@]}" "$game"; else launch; fi
+        case $runner in
+        nobody) launch "${as_nobody[@]}" "$game" ;;
+        member) launch setpriv --reuid=65533 --regid=65534 --clear-groups "$game" ;; # of nobody's group
+        *) launch ;;
+        esac
         if [ "$followed" = followed ]; then
             wait_for_play
             end
@@ -191,7 +172,7 @@ part_root() {
             cmp -s "$target" "$work/target.before" || fail "$what: the file behind the link changed"
         fi
         [ -L "$file" ] || fail "$what: the link was replaced"
-        [ "$(owner "$target")" = "$target_owner:$target_owner 640" ] ||
+        [ "$(owner "$target")" = "$target_owner:$target_owner $target_mode" ] ||
             fail "$what: the file behind the link is now $(owner "$target")"
         [ -z "$(find "$work" -name '.target.*' -o -name '.VORNEL.TXT.*')" ] || fail "$what: a new file was left"
     done <<'ROWS'
@@ -200,6 +181,7 @@ the player's own link to their own file|nobody|755|65534|65534|65534|followed
 another user's link to their own file, run as root|root|755|0|65534|65534|followed
 another user's link to their own file in a folder that anyone may write, run as root|root|1777|0|65534|65534|refused
 the player's own link in a folder that anyone may write|nobody|1777|0|65534|65534|followed
+another member's link to their own file in a group's shared folder, whose save would take it|member|2775|65534|65534|65534|refused
 ROWS
 }
 

@@ -79,6 +79,27 @@ class ActingAs {
     bool acting_ = false;
 };
 
+// What `write` raises under a file-size limit of `bytes` (nothing when it
+// succeeds); the limit is put back.
+template <class Write> std::string errorUnderSizeLimit(rlim_t bytes, Write write)
+{
+    rlimit before = {};
+    if (::getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return "no limit to set";
+    rlimit limit = before;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return "no limit set";
+    std::string error;
+    try {
+        write();
+    } catch (const FileError& e) {
+        error = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    return error;
+}
+
 // Every name under a folder, links not followed.
 QStringList tree(const QString& folder)
 {
@@ -221,18 +242,7 @@ class FilesTest : public QObject {
         QTemporaryDir dir;
         const std::string file = (dir.path() + "/VORNEL.TXT").toStdString();
         put(file, "old\r\n", 0644);
-        rlimit limit = {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit before = limit;
-        limit.rlim_cur = 0;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        std::string error;
-        try {
-            writeLines(file, {"1", "2"});
-        } catch (const FileError& e) {
-            error = e.what();
-        }
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        const std::string error = errorUnderSizeLimit(0, [&] { writeLines(file, {"1", "2"}); });
         QVERIFY2(error.find(std::strerror(EFBIG)) != std::string::npos, error.c_str());
         QCOMPARE(contentsOf(file), std::string("old\r\n"));
         QCOMPARE(listing(dir.path()), QStringList{"VORNEL.TXT"});
@@ -460,18 +470,8 @@ class FilesTest : public QObject {
         QCOMPARE(::stat((d + "made").c_str(), &st), 0);
         QCOMPARE(st.st_uid, owner);
 
-        rlimit limit = {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit before = limit;
-        limit.rlim_cur = 2;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        std::string error;
-        try {
-            putFile(folder, "picture", "larger", 0644, owner, owner, false, "refused: ");
-        } catch (const FileError& e) {
-            error = e.what();
-        }
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        const std::string error =
+            errorUnderSizeLimit(2, [&] { putFile(folder, "picture", "larger", 0644, owner, owner, false, "refused: "); });
         QCOMPARE(error, std::string("refused: ") + std::strerror(EFBIG));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
