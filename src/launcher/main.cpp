@@ -79,7 +79,8 @@ int main(int argc, char** argv)
         const fs::path folder = dataHome() / "vornels";
         const Folder filled = fillRunFolder((here / VORNELS_DATA).lexically_normal(), folder);
         if (::fchdir(filled.fd()) != 0)
-            fail("cannot enter the folder " + folder.string(), std::error_code(errno, std::generic_category()));
+            fail("cannot enter the folder " + folder.string(),
+                 std::error_code(errno, std::generic_category()));
         // The game gets the rest of the command line: Qt's options are for it.
         std::vector<char*> args{const_cast<char*>(program.c_str())};
         args.insert(args.end(), argv + 1, argv + argc);

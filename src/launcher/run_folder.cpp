@@ -112,7 +112,8 @@ Folder fillRunFolder(const fs::path& data, const fs::path& path)
     struct stat st = {}, installed = {};
     if (::fstat(folder.fd(), &st) != 0)
         failErrno("cannot create " + where);
-    if (::stat(data.c_str(), &installed) == 0 && st.st_dev == installed.st_dev && st.st_ino == installed.st_ino)
+    if (::stat(data.c_str(), &installed) == 0 && st.st_dev == installed.st_dev &&
+        st.st_ino == installed.st_ino)
         throw FileError(where + " is the installed game's own; set XDG_DATA_HOME to a folder of yours");
     if (::faccessat(folder.fd(), ".", W_OK | X_OK, 0) != 0)
         failErrno("cannot write in " + where);

@@ -160,7 +160,7 @@ Found find(const std::string& name, const std::string& refused, const char* dang
     if (const std::string why = distrust(linkSt, found.st, folderSt, "file"); !why.empty())
         refuse("it is " + why + "; it is left as it is");
     if (linkSt.st_uid != ::geteuid() && ::geteuid() != 0)
-        refuse("it is another user's link, and a save would make the file it leads to yours; it is left as it is");
+        refuse("it is another user's link, and a save would make their file yours; it is left as it is");
     char* resolved = ::realpath(name.c_str(), nullptr);
     if (!resolved)
         refuse(dangling);
@@ -269,7 +269,7 @@ class FileSizeSignalIgnored {
     struct sigaction previous_ = {};
 };
 
-// The new file of a save, beside the file ".NAME": ".NAME.saving~" and
+// The new file of a save beside the file NAME: ".NAME.saving~" and
 // twelve random letters or digits. Nobody names a file of theirs so, and
 // the leftovers of killed saves are told by that form alone.
 constexpr char temporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -563,6 +563,7 @@ Folder openFolder(const std::string& path, bool make, const std::string& refused
 void putFile(const Folder& folder, const std::string& name, const std::string& bytes, mode_t mode,
              uid_t owner, gid_t group, bool keep, const std::string& refused)
 {
-    if (const Replaced replaced = replace(folder.fd(), name, bytes, mode, owner, group, keep); replaced.error != 0)
+    if (const Replaced replaced = replace(folder.fd(), name, bytes, mode, owner, group, keep);
+        replaced.error != 0)
         throw FileError(refused + std::strerror(replaced.error));
 }

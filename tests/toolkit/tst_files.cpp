@@ -66,11 +66,10 @@ class ActingAs {
     ~ActingAs()
     {
         if (!groups_.empty() || acting_) {
-            [[maybe_unused]] const bool back = ::seteuid(0) == 0 && ::setegid(0) == 0 &&
-                                               ::setgroups(groups_.size(), groups_.data()) == 0;
+            [[maybe_unused]] const bool back =
+                ::seteuid(0) == 0 && ::setegid(0) == 0 && ::setgroups(groups_.size(), groups_.data()) == 0;
         }
     }
-    bool acting() const { return acting_; }
     ActingAs(const ActingAs&) = delete;
     ActingAs& operator=(const ActingAs&) = delete;
 
@@ -136,7 +135,7 @@ class FilesTest : public QObject {
         const uint me = ::geteuid();
         const QString notTheirs = "another user's link to a file that is not theirs";
         const QString shared = "another user's link in a folder that anyone may write";
-        const QString wouldTake = "another user's link, and a save would make the file it leads to yours";
+        const QString wouldTake = "another user's link, and a save would make their file yours";
         QTest::newRow("another's link to my file") << me << uint(other) << me << 0755u << me << notTheirs;
         QTest::newRow("another's link to their own file")
             << me << uint(other) << uint(other) << 0755u << me << QString();
@@ -145,7 +144,8 @@ class FilesTest : public QObject {
             << me << uint(other) << uint(other) << 01777u << me << shared;
         QTest::newRow("the shared folder's owner's link to their own file")
             << me << uint(other) << uint(other) << 01777u << uint(other) << QString();
-        QTest::newRow("my link in a shared folder") << me << me << uint(other) << 01777u << uint(other) << QString();
+        QTest::newRow("my link in a shared folder")
+            << me << me << uint(other) << 01777u << uint(other) << QString();
         QTest::newRow("another's link to my file, in their shared folder")
             << me << uint(other) << me << 01777u << uint(other) << notTheirs;
         QTest::newRow("a player: another member's link to their own file, in the group's folder")
@@ -353,35 +353,41 @@ class FilesTest : public QObject {
         // What is there: "d PATH OWNER" a folder, "f PATH OWNER" a file,
         // "l PATH OWNER TEXT" a link; OWNER is me, user or third.
         QTest::addColumn<QStringList>("layout");
-        QTest::addColumn<QString>("path");     // opened, made where missing
-        QTest::addColumn<QString>("refusal");  // empty: opened
-        QTest::addColumn<QString>("reached");  // the folder it opens
-        QTest::addColumn<QString>("madeBy");   // whose are the folders made: owner of reached
+        QTest::addColumn<QString>("path");    // opened, made where missing
+        QTest::addColumn<QString>("refusal"); // empty: opened
+        QTest::addColumn<QString>("reached"); // the folder it opens
+        QTest::addColumn<QString>("madeBy");  // whose are the folders made: owner of reached
         QTest::addColumn<bool>("needsRoot");
         QTest::newRow("folders made, each owned as the one it is made in")
             << QStringList{"d home user"} << "home/.local/share/vornels" << QString()
-            << "home/.local/share/vornels" << "user" << true;
-        QTest::newRow("my folders made")
-            << QStringList{"d home me"} << "home/.local/share/vornels" << QString()
-            << "home/.local/share/vornels" << "me" << false;
+            << "home/.local/share/vornels"
+            << "user" << true;
+        QTest::newRow("my folders made") << QStringList{"d home me"} << "home/.local/share/vornels"
+                                         << QString() << "home/.local/share/vornels"
+                                         << "me" << false;
         QTest::newRow("the user's link to root's folder on the way")
-            << QStringList{"d home user", "d system me", "l home/share user ../system"} << "home/share/vornels"
-            << "home/share is another user's link to a folder that is not theirs" << QString() << QString() << true;
+            << QStringList{"d home user", "d system me", "l home/share user ../system"}
+            << "home/share/vornels"
+            << "home/share is another user's link to a folder that is not theirs" << QString() << QString()
+            << true;
         QTest::newRow("the user's link to root's folder in the last place")
             << QStringList{"d home user", "d system me", "l home/vornels user ../system"} << "home/vornels"
             << "home/vornels is another user's link to a folder that is not theirs" << QString() << QString()
             << true;
         QTest::newRow("the user's link to a folder of theirs")
             << QStringList{"d home user", "d disk user", "l home/share user ../disk"} << "home/share/vornels"
-            << QString() << "disk/vornels" << "user" << true;
+            << QString() << "disk/vornels"
+            << "user" << true;
         QTest::newRow("my link to a folder of mine")
-            << QStringList{"d home me", "d disk me", "l home/share me ../disk"} << "home/share/vornels" << QString()
-            << "disk/vornels" << "me" << false;
+            << QStringList{"d home me", "d disk me", "l home/share me ../disk"} << "home/share/vornels"
+            << QString() << "disk/vornels"
+            << "me" << false;
         QTest::newRow("a third user's folder past the user's")
             << QStringList{"d home user", "d home/share third"} << "home/share/vornels"
             << "home/share on the way belongs to another user" << QString() << QString() << true;
-        QTest::newRow("a file on the way") << QStringList{"d home me", "f home/share me"} << "home/share/vornels"
-                                           << QString(std::strerror(ENOTDIR)) << QString() << QString() << false;
+        QTest::newRow("a file on the way")
+            << QStringList{"d home me", "f home/share me"} << "home/share/vornels"
+            << QString(std::strerror(ENOTDIR)) << QString() << QString() << false;
         QTest::newRow("a link to nothing on the way")
             << QStringList{"d home me", "l home/share me ../nothing"} << "home/share/vornels"
             << QString(std::strerror(ENOENT)) << QString() << QString() << false;
@@ -470,8 +476,8 @@ class FilesTest : public QObject {
         QCOMPARE(::stat((d + "made").c_str(), &st), 0);
         QCOMPARE(st.st_uid, owner);
 
-        const std::string error =
-            errorUnderSizeLimit(2, [&] { putFile(folder, "picture", "larger", 0644, owner, owner, false, "refused: "); });
+        const std::string error = errorUnderSizeLimit(
+            2, [&] { putFile(folder, "picture", "larger", 0644, owner, owner, false, "refused: "); });
         QCOMPARE(error, std::string("refused: ") + std::strerror(EFBIG));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
