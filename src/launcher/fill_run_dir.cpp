@@ -3,8 +3,8 @@
 // the launcher's own rule, for the build's run folder (target run_dir) and
 // the test scripts' fresh ones.
 
-#include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include "run_folder.h"
 
@@ -17,9 +17,7 @@ int main(int argc, char** argv)
     try {
         fillRunFolder(argv[1], argv[2]);
         return 0;
-    } catch (const Failure& failure) {
-        std::cerr << "fill_run_dir: " << failure.message << '\n';
-    } catch (const std::filesystem::filesystem_error& e) {
+    } catch (const std::runtime_error& e) {
         std::cerr << "fill_run_dir: " << e.what() << '\n';
     }
     return 1;

@@ -5,7 +5,10 @@
 // use with the supplied settings file, which is never replaced afterwards
 // since it holds the player's best scores, and with the pictures of the
 // install, which a newer install replaces. The rest of its command line,
-// Qt's options, goes on to the game.
+// Qt's options, goes on to the game. Run by root for another user (sudo
+// with that user's HOME), it keeps to that user's folder: the folder is
+// reached one name at a time and filled through its descriptor, and the
+// game starts in it, not in whatever its path names by then.
 
 #include <cctype>
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <pwd.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "about.h"
 #include "run_folder.h"
 #include "toolkit/application.h"
+#include "toolkit/textfile.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +49,7 @@ static fs::path dataHome()
     if (!home || !*home) {
         const passwd* user = getpwuid(getuid());
         if (!user || !user->pw_dir || !*user->pw_dir)
-            throw Failure{"cannot find the home folder: neither XDG_DATA_HOME nor HOME is set"};
+            throw FileError("cannot find the home folder: neither XDG_DATA_HOME nor HOME is set");
         home = user->pw_dir;
     }
     return fs::path(home) / ".local" / "share";
@@ -65,24 +70,24 @@ int main(int argc, char** argv)
     // the same answers.
     if (const auto status = answerCommandLine(argc, argv, aboutProgram))
         return *status;
+    // A file-size limit fails a copy as a full disk does, told and cleaned
+    // up, instead of killing the launcher half-way through it.
+    failWritesAtSizeLimit();
     try {
         const fs::path here = fs::canonical("/proc/self/exe").parent_path();
         const fs::path program = (here / VORNELS_PROGRAM).lexically_normal();
         const fs::path folder = dataHome() / "vornels";
-        fillRunFolder((here / VORNELS_DATA).lexically_normal(), folder);
-        std::error_code error;
-        fs::current_path(folder, error);
-        if (error)
-            fail("cannot enter the folder " + folder.string(), error);
+        const Folder filled = fillRunFolder((here / VORNELS_DATA).lexically_normal(), folder);
+        if (::fchdir(filled.fd()) != 0)
+            fail("cannot enter the folder " + folder.string(),
+                 std::error_code(errno, std::generic_category()));
         // The game gets the rest of the command line: Qt's options are for it.
         std::vector<char*> args{const_cast<char*>(program.c_str())};
         args.insert(args.end(), argv + 1, argv + argc);
         args.push_back(nullptr);
         execv(program.c_str(), args.data());
         fail("cannot start the game " + program.string(), std::error_code(errno, std::generic_category()));
-    } catch (const Failure& failure) {
-        report(argc, argv, failure.message);
-    } catch (const fs::filesystem_error& e) {
+    } catch (const std::runtime_error& e) {
         report(argc, argv, e.what());
     }
     return 1;

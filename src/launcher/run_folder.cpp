@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What is made takes the owner of the folder it is made in, and a file is
-// written new and renamed into place, never written through a link.
+// The folder is reached and written through its descriptor, by the
+// toolkit's rule for folders and files (toolkit/textfile.h): what is made
+// takes the owner of the folder it is made in, a link or a folder swapped
+// in on the way leads nowhere else, and a file is written new and renamed
+// into place, never written through a link.
 
 #include "run_folder.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,26 +24,7 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const std::string& what, const std::error_code& error)
 {
-    throw Failure{what + ": " + error.message()};
-}
-
-static std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Made as root in another user's folder (sudo with that user's HOME, say),
-// a folder or a file would be root's, and its owner could not use it: what
-// is made takes the owner and group of the folder it is made in. A player
-// who may not give a file away keeps it.
-static void takeFolderOwner(int fd, const struct stat& folder)
-{
-    struct stat st = {};
-    if (::fstat(fd, &st) == 0 && (st.st_uid != folder.st_uid || st.st_gid != folder.st_gid) &&
-        ::fchown(fd, folder.st_uid, folder.st_gid) != 0) {
-        // not ours to give: it stays the player's
-    }
+    throw FileError(what + ": " + error.message());
 }
 
 [[noreturn]] static void failErrno(const std::string& what)
@@ -50,116 +32,104 @@ static void takeFolderOwner(int fd, const struct stat& folder)
     fail(what, std::error_code(errno, std::generic_category()));
 }
 
-// Makes the folder and any of its parents that are missing, each owned as
-// the folder it is made in.
-// A failure is told as `what`.
-static void makeFolders(const fs::path& folder, const std::string& what)
+// Up to `limit` bytes of an open file, from the start; false with errno
+// set when it cannot be read.
+static bool readAll(int fd, std::string& bytes, size_t limit)
 {
-    std::error_code error;
-    if (fs::is_directory(folder, error) || folder == folder.parent_path())
-        return;
-    makeFolders(folder.parent_path(), what);
-    struct stat parent = {};
-    if (::stat(folder.parent_path().c_str(), &parent) != 0)
-        failErrno(what);
-    if (::mkdir(folder.c_str(), 0777) != 0) {
-        if (errno == EEXIST)
-            return; // made meanwhile, or something that is not a folder: looked at by the caller
-        failErrno(what);
-    }
-    // Opened without following a link, so that only the folder just made is given away.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        takeFolderOwner(fd, parent);
-        ::close(fd);
-    }
-}
-
-// Copies an installed file into the player's folder, writable by the player
-// even if the install's copy is not, and owned as the folder. It is written
-// as a new file beside the name and renamed over it, so that whatever stood
-// there (a link planted to another file) is replaced, never written
-// through; with `keep`, something that is there by then is kept.
-static void install(const fs::path& from, const fs::path& to, bool keep)
-{
-    const std::string what = "cannot copy " + from.string() + " to " + to.string();
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        failErrno(what);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::error_code error;
-    const fs::perms perms = fs::status(from, error).permissions();
-    struct stat folder = {};
-    if (::stat(to.parent_path().c_str(), &folder) != 0)
-        failErrno(what);
-    std::string temporary = to.parent_path().string();
-    temporary.append("/.").append(to.filename().string()).append(".XXXXXX");
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        failErrno(what);
-    const mode_t mode = (mode_t(perms) & 0777) | S_IRUSR | S_IWUSR;
-    bool written = ::fchmod(fd, mode) == 0;
-    takeFolderOwner(fd, folder);
-    for (size_t done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
+    bytes.resize(limit);
+    size_t have = 0;
+    while (have < limit) {
+        const ssize_t got = ::read(fd, bytes.data() + have, limit - have);
+        if (got < 0 && errno == EINTR)
             continue;
-        written = n > 0;
-        done += written ? size_t(n) : 0;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        have += size_t(got);
     }
-    int saved = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        saved = errno;
-    }
-    // Kept: linked in, which never replaces; else renamed over what is there.
-    // (A file system without hard links gets the rename.)
-    int placed = !written ? -1 : keep ? ::link(temporary.c_str(), to.c_str()) : 1;
-    if (placed > 0 || (placed < 0 && written && (errno == EPERM || errno == EOPNOTSUPP))) {
-        keep = false;
-        placed = ::rename(temporary.c_str(), to.c_str());
-    }
-    if (written && placed != 0) {
-        saved = errno;
-        written = keep && saved == EEXIST; // one appeared meanwhile: it is kept
-    }
-    if (!written || keep)
-        ::unlink(temporary.c_str());
-    if (!written)
-        fail(what, std::error_code(saved, std::generic_category()));
+    bytes.resize(have);
+    return true;
 }
 
-// Whether the folder already holds this picture: a regular file of the same
-// bytes. A link or anything else under the name is replaced, not read.
-static bool holds(const fs::path& installed, const fs::path& there)
+// A supplied file of the install: its bytes and mode.
+struct Supplied {
+    std::string bytes;
+    mode_t mode = 0;
+};
+
+static Supplied supplied(const fs::path& from, const std::string& what)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(there, error)) ||
-        fs::file_size(there, error) != fs::file_size(installed, error) || error)
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st = {};
+    Supplied file;
+    const bool read = fd >= 0 && ::fstat(fd, &st) == 0 && readAll(fd, file.bytes, size_t(st.st_size));
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!read)
+        fail(what, std::error_code(error, std::generic_category()));
+    file.mode = st.st_mode;
+    return file;
+}
+
+// Whether the folder already holds these bytes under the name: a regular
+// file of them. A link or anything else under the name is replaced, not
+// read, and nothing there can make the read wait.
+static bool holds(const Folder& folder, const char* name, const std::string& bytes)
+{
+    const int fd = ::openat(folder.fd(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    return contents(installed) == contents(there);
+    struct stat st = {};
+    std::string there;
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == bytes.size() &&
+                      readAll(fd, there, bytes.size() + 1) && there == bytes;
+    ::close(fd);
+    return same;
 }
 
-void fillRunFolder(const fs::path& data, const fs::path& folder)
+// Copies a supplied file into the player's folder, writable by the player
+// even if the install's copy is not, and owned as the folder (a player who
+// may not give a file away keeps it); with `keep`, a file that is there by
+// then is kept. A failure is told as `what`.
+static void install(const Folder& folder, const char* name, const Supplied& file, const std::string& what,
+                    bool keep)
 {
-    std::error_code error;
-    makeFolders(folder, "cannot create the folder " + folder.string() + " for the best scores");
-    if (!fs::is_directory(folder, error))
-        fail("cannot create the folder " + folder.string() + " for the best scores",
-             error ? error : std::make_error_code(std::errc::not_a_directory));
+    struct stat st = {};
+    if (::fstat(folder.fd(), &st) != 0)
+        failErrno(what);
+    putFile(folder, name, file.bytes, (file.mode & 0777) | S_IRUSR | S_IWUSR, st.st_uid, st.st_gid, keep,
+            what + ": ");
+}
+
+Folder fillRunFolder(const fs::path& data, const fs::path& path)
+{
+    const std::string where = "the folder " + path.string() + " for the best scores";
+    Folder folder = openFolder(path, true, "cannot create " + where + ": ");
     // The install's own files are not the player's to overwrite (root could),
     // and a folder the player cannot write would lose every score.
-    if (fs::equivalent(folder, data, error))
-        throw Failure{
-            "the folder " + folder.string() +
-            " for the best scores is the installed game's own; set XDG_DATA_HOME to a folder of yours"};
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        fail("cannot write in the folder " + folder.string() + " for the best scores",
-             std::error_code(errno, std::generic_category()));
-    if (!fs::exists(fs::symlink_status(folder / VORNELS_SETTINGS)))
-        install(data / VORNELS_SETTINGS, folder / VORNELS_SETTINGS, true);
-    for (const char* picture : {VORNELS_PICTURES}) {
-        if (!holds(data / picture, folder / picture))
-            install(data / picture, folder / picture, false);
+    struct stat st = {}, installed = {};
+    if (::fstat(folder.fd(), &st) != 0)
+        failErrno("cannot create " + where);
+    if (::stat(data.c_str(), &installed) == 0 && st.st_dev == installed.st_dev &&
+        st.st_ino == installed.st_ino)
+        throw FileError(where + " is the installed game's own; set XDG_DATA_HOME to a folder of yours");
+    if (::faccessat(folder.fd(), ".", W_OK | X_OK, 0) != 0)
+        failErrno("cannot write in " + where);
+    const auto copying = [&](const char* name) {
+        return "cannot copy " + (data / name).string() + " to " + (path / name).string();
+    };
+    struct stat settings = {};
+    if (::fstatat(folder.fd(), VORNELS_SETTINGS, &settings, AT_SYMLINK_NOFOLLOW) != 0) {
+        const std::string what = copying(VORNELS_SETTINGS);
+        install(folder, VORNELS_SETTINGS, supplied(data / VORNELS_SETTINGS, what), what, true);
     }
+    for (const char* picture : {VORNELS_PICTURES}) {
+        const std::string what = copying(picture);
+        const Supplied file = supplied(data / picture, what);
+        if (!holds(folder, picture, file.bytes))
+            install(folder, picture, file, what, false);
+    }
+    return folder;
 }

@@ -10,13 +10,13 @@
 #include <string>
 #include <system_error>
 
-struct Failure {
-    std::string message;
-};
+#include "toolkit/textfile.h"
 
-// Throws a Failure: `what`, and why.
+// Throws a FileError: `what`, and why.
 [[noreturn]] void fail(const std::string& what, const std::error_code& error);
 
-// Fills `folder` from the supplied files in `data`; throws Failure, or
-// std::filesystem::filesystem_error, when it cannot.
-void fillRunFolder(const std::filesystem::path& data, const std::filesystem::path& folder);
+// Fills `folder` from the supplied files in `data`, and returns it held
+// open, so that the game can be started in the very folder that was
+// filled. Throws FileError, or std::filesystem::filesystem_error, when it
+// cannot.
+Folder fillRunFolder(const std::filesystem::path& data, const std::filesystem::path& folder);

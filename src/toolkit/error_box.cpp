@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 
+#include "toolkit/endings.h"
 #include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"
@@ -74,8 +76,13 @@ void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, co
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return;
     std::unique_ptr<QApplication> app;
-    if (!QCoreApplication::instance())
+    std::unique_ptr<QSocketNotifier> signalWatch;
+    if (!QCoreApplication::instance()) {
         app = std::make_unique<QApplication>(argc, argv);
+        // Nothing waits behind this box: a termination signal only closes it,
+        // and the program ends as after OK.
+        signalWatch = endOnTerminationSignals([] {});
+    }
     if (platform() == Platform::NoScreen)
         return;
     showBox(title, message, nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/textfile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -35,6 +36,16 @@ namespace {
 class Fd {
   public:
     explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = other.release();
+        }
+        return *this;
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     ~Fd()
@@ -43,13 +54,14 @@ class Fd {
             ::close(fd_);
     }
     int get() const { return fd_; }
-    // Closes it now, for the error of the close itself; 0 or -1 with errno.
-    int close()
+    int release()
     {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd);
+        return fd;
     }
+    // Closes it now, for the error of the close itself; 0 or -1 with errno.
+    int close() { return ::close(release()); }
 
   private:
     int fd_;
@@ -74,20 +86,28 @@ std::string baseOf(const std::string& path)
 
 // Why a link may not be followed, or nothing when it may. As the kernel's
 // protected-symlinks rule has it: the running user's own link is followed,
-// and another's only to a file of that same user, never in a folder that
-// anyone may write (such as /tmp) unless the link is its owner's. So a link
-// planted by someone else cannot aim a save or a read at a file that is not
-// the planter's own.
-std::string distrust(const struct stat& link, const struct stat& target, const struct stat& folder)
+// and another's only to a file (or folder, `what`) of that same user, never
+// in a folder that anyone may write (such as /tmp) unless the link is its
+// owner's. So a link planted by someone else cannot aim a save or a read at
+// a file that is not the planter's own.
+std::string distrust(const struct stat& link, const struct stat& target, const struct stat& folder,
+                     const char* what)
 {
     if (link.st_uid == ::geteuid())
         return {};
     const bool sticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     if (sticky && link.st_uid != folder.st_uid)
-        return "it is another user's link in a folder that anyone may write; it is left as it is";
+        return "another user's link in a folder that anyone may write";
     if (link.st_uid != target.st_uid)
-        return "it is another user's link to a file that is not theirs; it is left as it is";
+        return std::string("another user's link to a ") + what + " that is not theirs";
     return {};
+}
+
+std::string readLink(int link)
+{
+    std::array<char, PATH_MAX> text = {};
+    const ssize_t length = ::readlinkat(link, "", text.data(), text.size() - 1);
+    return length < 0 ? std::string() : std::string(text.data(), size_t(length));
 }
 
 // The regular file that a name stands for, looked at once: the name itself
@@ -123,23 +143,24 @@ Found find(const std::string& name, const std::string& refused, const char* dang
         found.st = linkSt;
         return found;
     }
-    std::array<char, PATH_MAX> text = {};
-    const ssize_t length = ::readlinkat(link.get(), "", text.data(), text.size() - 1);
-    if (length < 0)
+    const std::string text = readLink(link.get());
+    if (text.empty())
         refuse(std::strerror(errno));
     const Fd folder(::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderSt = {};
     if (folder.get() < 0 || ::fstat(folder.get(), &folderSt) != 0)
         refuse(std::strerror(errno));
-    const Fd target(::openat(folder.get(), text.data(), O_PATH | O_CLOEXEC));
+    const Fd target(::openat(folder.get(), text.c_str(), O_PATH | O_CLOEXEC));
     if (target.get() < 0)
         refuse(errno == ENOENT ? dangling : std::strerror(errno));
     if (::fstat(target.get(), &found.st) != 0)
         refuse(std::strerror(errno));
     if (!S_ISREG(found.st.st_mode))
         refuse("it is a link to something that is not a file");
-    if (const std::string why = distrust(linkSt, found.st, folderSt); !why.empty())
-        refuse(why);
+    if (const std::string why = distrust(linkSt, found.st, folderSt, "file"); !why.empty())
+        refuse("it is " + why + "; it is left as it is");
+    if (linkSt.st_uid != ::geteuid() && ::geteuid() != 0)
+        refuse("it is another user's link, and a save would make their file yours; it is left as it is");
     char* resolved = ::realpath(name.c_str(), nullptr);
     if (!resolved)
         refuse(dangling);
@@ -209,12 +230,12 @@ namespace {
 
 // Writes all of bytes, through short writes and interruptions; false with
 // errno set when the file system refuses.
-bool writeAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, const std::string& bytes)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
+    const char* data = bytes.data();
+    size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        const ssize_t written = ::write(fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -223,7 +244,7 @@ bool writeAll(int fd, const QByteArray& bytes)
             return false;
         }
         data += written;
-        left -= written;
+        left -= size_t(written);
     }
     return true;
 }
@@ -248,14 +269,23 @@ class FileSizeSignalIgnored {
     struct sigaction previous_ = {};
 };
 
+// The new file of a save beside the file NAME: ".NAME.saving~" and
+// twelve random letters or digits. Nobody names a file of theirs so, and
+// the leftovers of killed saves are told by that form alone.
 constexpr char temporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr size_t temporarySuffix = 6;
+constexpr size_t temporarySuffix = 12;
 
-// The name of a save's new file beside `base`: ".base.XXXXXX".
-std::string temporaryPrefix(const std::string& base) { return "." + base + "."; }
+std::string temporaryPrefix(const std::string& base) { return "." + base + ".saving~"; }
 
-// A new file of the process's own in the folder, never a link's target:
-// ".base.XXXXXX" with six random letters or digits, made exclusively.
+bool isTemporaryOf(const std::string& entry, const std::string& base)
+{
+    const std::string prefix = temporaryPrefix(base);
+    return entry.size() == prefix.size() + temporarySuffix && entry.compare(0, prefix.size(), prefix) == 0 &&
+           entry.find_first_not_of(temporaryLetters, prefix.size()) == std::string::npos;
+}
+
+// A new file of the process's own in the folder, never a link's target,
+// made exclusively under a new name of that form.
 int makeTemporary(int folder, const std::string& base, std::string& made)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -275,11 +305,67 @@ int makeTemporary(int folder, const std::string& base, std::string& made)
     return -1;
 }
 
+// How a replacement went: 0, or the errno of the step that failed, with no
+// new file left; `noNewFile` when the folder took none.
+struct Replaced {
+    int error = 0;
+    bool noNewFile = false;
+};
+
+// The one way a file is written: a new file beside `base` in the folder,
+// of `mode` and, where the process may give it away, of that owner and
+// group, flushed, and renamed over the name (with `keep` linked in, so that
+// a file there by then stays; a file system without hard links gets the
+// rename).
+Replaced replace(int folder, const std::string& base, const std::string& bytes, mode_t mode, uid_t owner,
+                 gid_t group, bool keep)
+{
+    const FileSizeSignalIgnored noSignal;
+    std::string temporary;
+    Fd fd(makeTemporary(folder, base, temporary));
+    if (fd.get() < 0) {
+        const int error = errno;
+        return {error, error == EACCES || error == EPERM};
+    }
+    bool written = ::fchmod(fd.get(), mode) == 0;
+    if (written && (owner != ::geteuid() || group != ::getegid()) && ::fchown(fd.get(), owner, group) != 0) {
+        // A player may not give a file away: the new one is theirs.
+    }
+    written = written && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    int error = errno;
+    if (fd.close() != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    // The rename makes the new file whole in the old one's place at once.
+    int placed = -1;
+    if (written && keep) {
+        placed = ::linkat(folder, temporary.c_str(), folder, base.c_str(), 0);
+        if (placed != 0 && errno == EEXIST)
+            placed = 0; // one appeared meanwhile: it is kept
+        else if (placed != 0 && (errno == EPERM || errno == EOPNOTSUPP))
+            keep = false;
+    }
+    if (written && !keep)
+        placed = ::renameat(folder, temporary.c_str(), folder, base.c_str());
+    if (written && placed != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written || keep)
+        ::unlinkat(folder, temporary.c_str(), 0);
+    if (!written)
+        return {error, false};
+    ::fsync(folder); // the rename itself reaches the disk
+    return {};
+}
+
 // Where no new file can be made beside the old one (a shared folder that
 // only lets its files be written), the old file is rewritten in place.
 void writeInPlace(const std::string& name, int folder, const std::string& base, const struct stat& old,
-                  const QByteArray& bytes)
+                  const std::string& bytes)
 {
+    const FileSizeSignalIgnored noSignal;
     Fd fd(::openat(folder, base.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         cannotWrite(name, errno);
@@ -291,8 +377,8 @@ void writeInPlace(const std::string& name, int folder, const std::string& base, 
     if (now.st_nlink > 1)
         cannotWrite(name, "it has other names (hard links), and the folder takes no new file");
     // Truncated after the write, not before, so that a failure keeps what it can.
-    bool written =
-        writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
+    bool written = writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), off_t(bytes.size())) == 0 &&
+                   ::fsync(fd.get()) == 0;
     const int error = errno;
     if (fd.close() != 0 && written)
         cannotWrite(name, errno);
@@ -304,9 +390,9 @@ void writeInPlace(const std::string& name, int folder, const std::string& base, 
 
 void writeLines(const std::string& name, const std::vector<std::string>& lines)
 {
-    QByteArray bytes;
+    std::string bytes;
     for (const std::string& line : lines)
-        bytes += QByteArray::fromStdString(line) + "\r\n";
+        bytes.append(line).append("\r\n");
 
     const Found found =
         find(name, "Cannot write the file \"" + name + "\": ", "it is a link to nothing that can be written");
@@ -322,47 +408,23 @@ void writeLines(const std::string& name, const std::vector<std::string>& lines)
     if (exists != found.exists || (exists && !sameFile(old, found.st)))
         cannotWrite(name, changed);
 
-    const FileSizeSignalIgnored noSignal;
-    std::string temporary;
-    Fd fd(makeTemporary(folder.get(), base, temporary));
-    if (fd.get() < 0) {
-        const int error = errno;
-        if (exists && (error == EACCES || error == EPERM))
-            return writeInPlace(name, folder.get(), base, old, bytes);
-        cannotWrite(name, error);
-    }
     // The new file takes the old one's mode, and its owner and group where
     // the process may set them (as root it may): a save by root in a
     // player's folder leaves the file the player's.
     const mode_t mode = exists ? old.st_mode & 07777 : 0666 & ~currentUmask();
-    bool written = ::fchmod(fd.get(), mode) == 0;
-    if (written && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-        // A player may not give a file away: the new one is theirs.
-    }
-    written = written && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    int error = errno;
-    if (fd.close() != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    // The rename makes the new file whole in the old one's place at once.
-    if (written && ::renameat(folder.get(), temporary.c_str(), folder.get(), base.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-        cannotWrite(name, error);
-    }
-    ::fsync(folder.get()); // the rename itself reaches the disk
+    const Replaced replaced = replace(folder.get(), base, bytes, mode, exists ? old.st_uid : ::geteuid(),
+                                      exists ? old.st_gid : ::getegid(), false);
+    if (replaced.noNewFile && exists)
+        return writeInPlace(name, folder.get(), base, old, bytes);
+    if (replaced.error != 0)
+        cannotWrite(name, replaced.error);
 }
 
 void failWritesAtSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 int removeLeftovers(const std::string& name)
 {
-    const std::string prefix = temporaryPrefix(baseOf(name));
+    const std::string base = baseOf(name);
     const int folder = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return 0;
@@ -374,13 +436,10 @@ int removeLeftovers(const std::string& name)
     // A save's new file takes the old file's owner; one interrupted before
     // that is still the process's.
     struct stat file = {};
-    const bool fileThere = ::fstatat(folder, baseOf(name).c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool fileThere = ::fstatat(folder, base.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
     int removed = 0;
     while (const dirent* entry = ::readdir(listing)) {
-        const std::string entryName = entry->d_name;
-        if (entryName.size() != prefix.size() + temporarySuffix ||
-            entryName.compare(0, prefix.size(), prefix) != 0 ||
-            entryName.find_first_not_of(temporaryLetters, prefix.size()) != std::string::npos)
+        if (!isTemporaryOf(entry->d_name, base))
             continue;
         struct stat st = {};
         if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
@@ -392,4 +451,119 @@ int removeLeftovers(const std::string& name)
     }
     ::closedir(listing);
     return removed;
+}
+
+Folder::~Folder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+namespace {
+
+// The walk of a folder's path: what a refusal says first, the links it has
+// followed (against a loop), and, for root, the user whose folders these are.
+struct Walk {
+    const std::string& refused;
+    int links = 0;
+    uid_t user = 0; // none yet: only root's so far
+
+    [[noreturn]] void fail(const std::string& why) const { throw FileError(refused + why); }
+
+    // As root, each folder from the first one of another user's on must be
+    // that user's or root's.
+    void owned(const struct stat& folder, const std::string& shown)
+    {
+        if (::geteuid() != 0 || folder.st_uid == 0)
+            return;
+        if (user == 0)
+            user = folder.st_uid;
+        else if (folder.st_uid != user)
+            fail("the folder " + shown + " on the way belongs to another user than the folders before it");
+    }
+};
+
+// A folder made by root in another user's folder would be root's, and its
+// owner could not use it: it takes the owner and group of the folder it is
+// made in, if it is still the one just made. Whether it changed hands.
+bool takeOwnerOf(int made, const struct stat& st, const struct stat& parent)
+{
+    // A player may not give a folder away: it stays theirs.
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_uid != parent.st_uid || st.st_gid != parent.st_gid) &&
+           ::fchownat(made, "", parent.st_uid, parent.st_gid, AT_EMPTY_PATH) == 0;
+}
+
+// The folder that `path` leads to from the folder `from` (or from the root),
+// opened for its path only, one name at a time.
+Fd walkTo(int from, const std::string& path, bool make, Walk& walk)
+{
+    const bool absolute = !path.empty() && path[0] == '/';
+    Fd folder(::openat(absolute ? AT_FDCWD : from, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderSt = {};
+    if (folder.get() < 0 || ::fstat(folder.get(), &folderSt) != 0)
+        walk.fail(std::strerror(errno));
+    std::string shown = absolute ? "/" : "";
+    walk.owned(folderSt, absolute ? shown : ".");
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".")
+            continue;
+        shown += (shown.empty() || shown.back() == '/' ? "" : "/") + name;
+        Fd next(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        bool made = false;
+        if (next.get() < 0 && errno == ENOENT && make) {
+            made = ::mkdirat(folder.get(), name.c_str(), 0777) == 0;
+            if (!made && errno != EEXIST)
+                walk.fail(std::strerror(errno));
+            next = Fd(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
+        struct stat st = {};
+        if (next.get() < 0 || ::fstat(next.get(), &st) != 0)
+            walk.fail(std::strerror(errno));
+        if (made && takeOwnerOf(next.get(), st, folderSt) && ::fstat(next.get(), &st) != 0)
+            walk.fail(std::strerror(errno));
+        if (S_ISLNK(st.st_mode)) {
+            if (++walk.links > 40)
+                walk.fail(std::strerror(ELOOP));
+            const std::string text = readLink(next.get());
+            if (text.empty())
+                walk.fail(std::strerror(errno));
+            Fd target = walkTo(folder.get(), text, false, walk);
+            struct stat targetSt = {};
+            if (::fstat(target.get(), &targetSt) != 0)
+                walk.fail(std::strerror(errno));
+            if (const std::string why = distrust(st, targetSt, folderSt, "folder"); !why.empty())
+                walk.fail(shown + " is " + why + "; it is left as it is");
+            next = std::move(target);
+            st = targetSt;
+        } else if (!S_ISDIR(st.st_mode)) {
+            walk.fail(std::strerror(ENOTDIR));
+        }
+        walk.owned(st, shown);
+        folder = std::move(next);
+        folderSt = st;
+    }
+    return folder;
+}
+
+} // namespace
+
+Folder openFolder(const std::string& path, bool make, const std::string& refused)
+{
+    Walk walk{refused};
+    Fd walked = walkTo(AT_FDCWD, path, make, walk);
+    // Opened for reading too where it may be, for a flush of its names.
+    const int readable = ::openat(walked.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return Folder(readable >= 0 ? readable : walked.release());
+}
+
+void putFile(const Folder& folder, const std::string& name, const std::string& bytes, mode_t mode,
+             uid_t owner, gid_t group, bool keep, const std::string& refused)
+{
+    if (const Replaced replaced = replace(folder.fd(), name, bytes, mode, owner, group, keep);
+        replaced.error != 0)
+        throw FileError(refused + std::strerror(replaced.error));
 }

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Raised when a file cannot be opened, read or written; its text names the
@@ -27,9 +28,12 @@ std::vector<std::string> readLines(const std::string& name, int count);
 // written beside the old one with its mode, owner and group, flushed to
 // disk and renamed over it, so that a failure or a crash at any moment
 // leaves the old file or the new one, whole. A link is followed to the
-// regular file it names when it is the running user's own, or when its
-// owner owns that file too, outside a folder that anyone may write (the
-// kernel's protected-symlinks rule); any other link is refused and left as
+// regular file it names when it is the running user's own, or, for root,
+// when its owner owns that file too, outside a folder that anyone may write
+// (the kernel's protected-symlinks rule). Only root can give the new file
+// back to the old one's owner: anyone else's first save would make the file
+// theirs, and the link from then on one to a file not its owner's, so they
+// follow no other user's link at all. Any other link is refused and left as
 // it is, and so is anything else under the name (a device, a folder). In a
 // folder that takes no new file the old file is rewritten in place. A
 // file-size limit fails the save as a full disk does. Raises FileError,
@@ -45,8 +49,45 @@ void writeLines(const std::string& name, const std::vector<std::string>& lines);
 void failWritesAtSizeLimit();
 
 // Removes the new files of saves that were interrupted (killed) before
-// they replaced the file: regular files named as writeLines names them,
-// beside the file, of the running user or of the file's owner; never a
-// link's target. Only while no save of another process can be under way
-// (the folder's lock held). Returns how many it removed.
+// they replaced the file: regular files named exactly as a save names its
+// new file beside this one (".NAME.saving~" and twelve letters or digits,
+// a name nobody gives a file of their own), of the running user or of the
+// file's owner; never a link's target. Only while no save of another
+// process can be under way (the folder's lock held). Returns how many it
+// removed.
 int removeLeftovers(const std::string& name);
+
+// A folder held open by its descriptor: what is done inside it stays
+// inside it, whatever becomes of its path meanwhile.
+class Folder {
+  public:
+    explicit Folder(int fd = -1) : fd_(fd) {}
+    Folder(Folder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Folder& operator=(Folder&&) = delete;
+    ~Folder();
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Opens the folder at `path` one name at a time, each without following a
+// link: a link on the way is followed only by the protected-symlinks rule
+// (the running user's own, or one whose owner owns the folder it leads to,
+// outside a folder that anyone may write), and, for root, every folder from
+// the first one of another user's on is that user's or root's. So no link
+// and no folder swapped in on the way, in a race too, can take what root
+// writes out of that user's folder. With `make`, a missing folder is made
+// (never through a link), with the owner and group of the folder it is made
+// in. Throws FileError: `refused` and why.
+Folder openFolder(const std::string& path, bool make, const std::string& refused);
+
+// Puts `bytes` under `name` in the folder the way writeLines saves: a new
+// file beside it, of `mode`, owned by `owner` and `group` where the process
+// may give it away (as root), flushed and renamed over the name, so that
+// whatever stood there (a planted link) is replaced, never written through;
+// with `keep`, linked in instead, so that a file there by then is kept. A
+// file-size limit fails it as a full disk does. Throws FileError: `refused`
+// and why, leaving no new file.
+void putFile(const Folder& folder, const std::string& name, const std::string& bytes, mode_t mode,
+             uid_t owner, gid_t group, bool keep, const std::string& refused);

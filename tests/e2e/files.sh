@@ -7,7 +7,9 @@
 # folder, a link to a device node swapped in during the run, and a
 # file-size limit; and a link is followed only as the kernel's
 # protected-symlinks rule trusts it, so that a link planted by another user
-# can neither feed the table nor aim the save at a file not the planter's. In two
+# can neither feed the table nor aim the save at a file not the planter's,
+# and by a player only if it is their own, since their save would take the
+# file from its owner. In two
 # parts: "any-user", and "root" for the rows that only root can set up
 # (skipped for anyone else).
 # Usage: files.sh <vornels binary> <assets folder> <part>
@@ -137,18 +139,25 @@ part_root() {
         step "$what: $followed"
         fresh_run_dir
         rm "$file"
-        # The file in a folder of its owner's, who may save there.
-        target=$work/elsewhere/target
+        # The file in a folder of its owner's, who may save there; with a
+        # group's shared folder (2775), the group may too.
+        target=$work/elsewhere/target target_mode=640
+        [ "$mode" = 2775 ] && target_mode=660
         rm -rf "$work/elsewhere" && mkdir "$work/elsewhere"
         printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$target"
         cp "$target" "$work/target.before"
-        chmod 640 "$target"
+        chmod "$target_mode" "$target"
         chown "$target_owner:$target_owner" "$target" "$work/elsewhere"
+        [ "$mode" = 2775 ] && chmod 2775 "$work/elsewhere"
         ln -s "$target" "$file"
         chown -h "$link_owner:$link_owner" "$file"
         chown "$folder_owner:$folder_owner" "$work/run"
         chmod "$mode" "$work/run"
-        if [ "$runner" = nobody ]; then launch "${as_nobody[@]}" "$game"; else launch; fi
+        case $runner in
+        nobody) launch "${as_nobody[@]}" "$game" ;;
+        member) launch setpriv --reuid=65533 --regid=65534 --clear-groups "$game" ;; # of nobody's group
+        *) launch ;;
+        esac
         if [ "$followed" = followed ]; then
             wait_for_play
             end
@@ -163,7 +172,7 @@ part_root() {
             cmp -s "$target" "$work/target.before" || fail "$what: the file behind the link changed"
         fi
         [ -L "$file" ] || fail "$what: the link was replaced"
-        [ "$(owner "$target")" = "$target_owner:$target_owner 640" ] ||
+        [ "$(owner "$target")" = "$target_owner:$target_owner $target_mode" ] ||
             fail "$what: the file behind the link is now $(owner "$target")"
         [ -z "$(find "$work" -name '.target.*' -o -name '.VORNEL.TXT.*')" ] || fail "$what: a new file was left"
     done <<'ROWS'
@@ -172,6 +181,7 @@ the player's own link to their own file|nobody|755|65534|65534|65534|followed
 another user's link to their own file, run as root|root|755|0|65534|65534|followed
 another user's link to their own file in a folder that anyone may write, run as root|root|1777|0|65534|65534|refused
 the player's own link in a folder that anyone may write|nobody|1777|0|65534|65534|followed
+another member's link to their own file in a group's shared folder, whose save would take it|member|2775|65534|65534|65534|refused
 ROWS
 }
 

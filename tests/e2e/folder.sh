@@ -230,13 +230,14 @@ part_any_user() {
     step "the new files of killed saves go at the next start, and only they; the lock file stays"
     fresh_run_dir
     echo precious >"$work/precious"
-    leftovers=(.VORNEL.TXT.a1B2c3 .VORNEL.TXT.ZZZZZZ)
-    kept=(.VORNEL.TXT.a1B2c .VORNEL.TXT.a1B2c34 .VORNEL.TXT.a1-2c3 .VORNEL.TXT.folder .VORNEL.TXT.linked)
-    for name in "${leftovers[@]}" .VORNEL.TXT.a1B2c .VORNEL.TXT.a1B2c34 .VORNEL.TXT.a1-2c3; do
+    leftovers=(.VORNEL.TXT.saving~a1B2c3d4e5F6 .VORNEL.TXT.saving~ZZZZZZZZZZZZ)
+    files=(.VORNEL.TXT.backup .VORNEL.TXT.saving~a1B2c3d4e5F .VORNEL.TXT.saving~a1B2c3d4e5F67 .VORNEL.TXT.saving~a1-2c3d4e5F6)
+    kept=("${files[@]}" .VORNEL.TXT.saving~folder123456 .VORNEL.TXT.saving~linked123456)
+    for name in "${leftovers[@]}" "${files[@]}"; do
         printf '300\r\n' >"$work/run/$name"
     done
-    mkdir "$work/run/.VORNEL.TXT.folder"
-    ln -s "$work/precious" "$work/run/.VORNEL.TXT.linked"
+    mkdir "$work/run/.VORNEL.TXT.saving~folder123456"
+    ln -s "$work/precious" "$work/run/.VORNEL.TXT.saving~linked123456"
     launch
     wait_for_play
     for name in "${leftovers[@]}"; do

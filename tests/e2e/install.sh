@@ -5,11 +5,16 @@
 # PATH under Xvfb with a fresh home, which runs the game in the player's
 # own folder, keeps the player's settings file and takes newer pictures.
 # In two parts: "any-user", and "root" for the launcher run by root in a
-# data folder of another user's (skipped for anyone else).
-# Usage: install.sh <vornels binary> <assets folder> <cmake> <build folder> <part>
+# data folder of another user's (skipped for anyone else), which runs in a
+# mount namespace of its own, where /etc may be covered by an overlay that
+# vanishes with it.
+# Usage: install.sh <vornels binary> <assets folder> <cmake> <build folder> <swap_names> <part>
 set -euo pipefail
 
-game=$(realpath "$1") assets=$(realpath "$2") cmake=$3 build=$(realpath "$4") part=$5
+game=$(realpath "$1") assets=$(realpath "$2") cmake=$3 build=$(realpath "$4") swap_names=$(realpath "$5") part=$6
+if [ "$part" = root ] && [ "$(id -u)" = 0 ] && [ -z "${E2E_OWN_MOUNTS:-}" ] && unshare --mount true 2>/dev/null; then
+    E2E_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
 . "$(dirname "$0")/lib.sh"
 case "$part" in
 any-user) ;;
@@ -103,6 +108,47 @@ part_root() {
     [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = 65534:65534 ] ||
         fail "the new stro0.bmp is not the player's"
     end_with_esc
+
+    # Where the launcher must not write: /etc, seen through an overlay whose
+    # upper folder, on a tmpfs of this namespace's own, holds whatever is
+    # written there.
+    if [ -z "${E2E_OWN_MOUNTS:-}" ]; then
+        step "skipped: the rows against /etc need a mount namespace of their own"
+        return
+    fi
+    mkdir "$work/etc"
+    mount -t tmpfs tmpfs "$work/etc"
+    mkdir "$work/etc/upper" "$work/etc/work"
+    mount -t overlay overlay -o "lowerdir=/etc,upperdir=$work/etc/upper,workdir=$work/etc/work" /etc
+    written_in_etc() { (cd "$work/etc/upper" && find . -mindepth 1 -printf '%u %p\n' | head -n 5); }
+    local home=$work/linked status=0
+    mkdir -p "$home/.local"
+    ln -s /etc "$home/.local/share"
+    chown -hR 65534:65534 "$home"
+
+    step "run as root, the user's ~/.local/share a link to /etc: refused, nothing written in /etc"
+    env -u DISPLAY -u XDG_DATA_HOME HOME="$home" timeout "$(scaled 10)" vornels >"$work/linked.log" 2>&1 || status=$?
+    [ "$status" = 1 ] || fail "exit status $status: $(cat "$work/linked.log")"
+    grep -qF "$home/.local/share is another user's link to a folder that is not theirs" "$work/linked.log" ||
+        fail "the refusal's reason is not on standard error: $(cat "$work/linked.log")"
+    [ -z "$(written_in_etc)" ] || fail "the launcher wrote in /etc: $(written_in_etc)"
+
+    step "run as root, while the user swaps their folder with a link to /etc: nothing written in /etc"
+    rm "$home/.local/share"
+    mkdir -p "$home/.local/share/vornels"
+    ln -s /etc "$home/.local/share/decoy"
+    chown -hR 65534:65534 "$home"
+    "${as_nobody[@]}" "$swap_names" "$home/.local/share/vornels" "$home/.local/share/decoy" >"$work/swap.log" 2>&1 &
+    local swapper=$! refusals=0
+    wait_for 10 "the swaps did not begin: $(cat "$work/swap.log")" grep -q swapping "$work/swap.log"
+    for _ in $(seq 200); do
+        env -u DISPLAY -u XDG_DATA_HOME HOME="$home" timeout "$(scaled 10)" vornels >"$work/race.log" 2>&1 || true
+        grep -qF "is another user's link" "$work/race.log" && refusals=$((refusals + 1))
+    done
+    stop "$swapper"
+    echo "   $refusals of 200 starts refused the link"
+    [ -z "$(written_in_etc)" ] || fail "the launcher wrote in /etc: $(written_in_etc)"
+    umount /etc "$work/etc"
 }
 if [ "$part" = root ]; then
     part_root
@@ -162,6 +208,13 @@ env -u DISPLAY timeout "$(scaled 10)" vornels 2>"$work/nodisplay.log" || status=
 [ "$status" = 1 ] || fail "without a display the exit status is $status"
 grep -qF "$message" "$work/nodisplay.log" || fail "no message on standard error without a display"
 
+step "SIGTERM while the launcher's dialog is open: the dialog goes, and the exit status is 1"
+launch vornels
+wait_for 20 "no dialog" box_open
+kill -TERM "$game_pid"
+expect_end "the launcher, after SIGTERM"
+[ "$end_status" = 1 ] || fail "the launcher's exit status after SIGTERM is $end_status"
+
 # refused MESSAGE [COMMAND...]: the launcher, run by COMMAND (as it is
 # when none), without a display, says MESSAGE, exits with 1 and starts no
 # game.
@@ -172,6 +225,20 @@ refused() {
     [ "$status" = 1 ] || fail "exit status $status, not 1: $(cat "$work/refused.log")"
     grep -qF "$message" "$work/refused.log" || fail "not said: $message; said: $(cat "$work/refused.log")"
 }
+
+step "a file-size limit: the copy fails with its reason and dialog, status 1, no new file left"
+export XDG_DATA_HOME=$work/limited
+# Its output through a pipe: the limit holds for every file the launcher writes, a log as well.
+launch bash -c 'exec prlimit --fsize=100 "$0" > >(cat) 2>&1' vornels
+wait_for 20 "the failed copy's reason is not on standard error" grep -qF \
+    "cannot copy $prefix/share/vornels/stro0.bmp to $XDG_DATA_HOME/vornels/stro0.bmp: File too large" "$work/game.log"
+xdotool windowactivate --sync "$window" key Return
+expect_end "the launcher, after the dialog"
+[ "$end_status" = 1 ] || fail "the launcher's exit status under a file-size limit is $end_status"
+[ -z "$(find "$XDG_DATA_HOME/vornels" -name '.*')" ] || fail "a new file was left: $(ls -A "$XDG_DATA_HOME/vornels")"
+# Its message into a file at the limit too: cut short, never the launcher's end.
+refused "vornels: cannot copy" prlimit --fsize=100
+[ -z "$(find "$XDG_DATA_HOME/vornels" -name '.*')" ] || fail "a new file was left: $(ls -A "$XDG_DATA_HOME/vornels")"
 
 step "the install's own folder as the player's is refused, its files untouched"
 packaged=$(md5sum "$prefix/share/vornels/VORNEL.TXT")

@@ -55,8 +55,8 @@ QString fill(const fs::path& data, const fs::path& folder)
 {
     try {
         fillRunFolder(data, folder);
-    } catch (const Failure& failure) {
-        return QString::fromStdString(failure.message);
+    } catch (const FileError& failure) {
+        return failure.what();
     } catch (const fs::filesystem_error& error) {
         return error.what();
     }

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run folder's files as outside input: which links a save and a read
-// follow, what a file-size limit does to a save and the leftovers of killed
-// saves.
+// follow, what a file-size limit does to a save, the leftovers of killed
+// saves, and how a folder is reached and filled (the launcher's way).
 
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -20,7 +24,8 @@
 
 namespace {
 
-constexpr uid_t other = 65534; // nobody
+constexpr uid_t other = 65534;  // nobody
+constexpr uid_t player = 65533; // a third user, of nobody's group
 
 std::string contentsOf(const std::string& path)
 {
@@ -44,44 +49,114 @@ QStringList listing(const QString& folder)
                                   QDir::Name);
 }
 
+// Acts as another user, group and no other groups, while it lives: root
+// sets only its effective ids, so that it can come back.
+class ActingAs {
+  public:
+    ActingAs(uid_t uid, gid_t gid)
+    {
+        if (uid == ::geteuid())
+            return;
+        groups_.resize(size_t(::getgroups(0, nullptr)));
+        groups_.resize(size_t(::getgroups(int(groups_.size()), groups_.data())));
+        acting_ = ::setgroups(0, nullptr) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+    }
+    ~ActingAs()
+    {
+        if (!groups_.empty() || acting_) {
+            [[maybe_unused]] const bool back =
+                ::seteuid(0) == 0 && ::setegid(0) == 0 && ::setgroups(groups_.size(), groups_.data()) == 0;
+        }
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+  private:
+    std::vector<gid_t> groups_;
+    bool acting_ = false;
+};
+
+// What `write` raises under a file-size limit of `bytes` (nothing when it
+// succeeds); the limit is put back.
+template <class Write> std::string errorUnderSizeLimit(rlim_t bytes, Write write)
+{
+    rlimit before = {};
+    if (::getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return "no limit to set";
+    rlimit limit = before;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return "no limit set";
+    std::string error;
+    try {
+        write();
+    } catch (const FileError& e) {
+        error = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    return error;
+}
+
+// Every name under a folder, links not followed.
+QStringList tree(const QString& folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next().mid(folder.size());
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class FilesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // A link is followed only when it is the running user's, or when its
-    // owner owns the file it names and the folder is not one that anyone
-    // may write (there only the folder's owner's links count). Refused, the
-    // save and the read both fail naming the file, and neither the link nor
-    // the file behind it changes.
+    // A link is followed only when it is the running user's, or, for root,
+    // when its owner owns the file it names and the folder is not one that
+    // anyone may write (there only the folder's owner's links count). A
+    // player follows no other user's link at all: the first save would make
+    // the file theirs, and the next start would refuse the link, so it is
+    // refused from the first. Refused, the save and the read both fail
+    // naming the file, and neither the link nor the file behind it changes.
     void linksOfOthers_data()
     {
+        QTest::addColumn<uint>("runner");
         QTest::addColumn<uint>("linkOwner");
         QTest::addColumn<uint>("targetOwner");
-        QTest::addColumn<bool>("sharedFolder"); // mode 1777, like /tmp
+        QTest::addColumn<uint>("folderMode"); // 1777 like /tmp; 775 a group's shared folder
         QTest::addColumn<uint>("folderOwner");
         QTest::addColumn<QString>("refusal"); // empty: followed
         const uint me = ::geteuid();
         const QString notTheirs = "another user's link to a file that is not theirs";
         const QString shared = "another user's link in a folder that anyone may write";
-        QTest::newRow("another's link to my file") << uint(other) << me << false << me << notTheirs;
+        const QString wouldTake = "another user's link, and a save would make their file yours";
+        QTest::newRow("another's link to my file") << me << uint(other) << me << 0755u << me << notTheirs;
         QTest::newRow("another's link to their own file")
-            << uint(other) << uint(other) << false << me << QString();
-        QTest::newRow("my link to another's file") << me << uint(other) << false << me << QString();
+            << me << uint(other) << uint(other) << 0755u << me << QString();
+        QTest::newRow("my link to another's file") << me << me << uint(other) << 0755u << me << QString();
         QTest::newRow("another's link to their own file, shared folder")
-            << uint(other) << uint(other) << true << me << shared;
+            << me << uint(other) << uint(other) << 01777u << me << shared;
         QTest::newRow("the shared folder's owner's link to their own file")
-            << uint(other) << uint(other) << true << uint(other) << QString();
-        QTest::newRow("my link in a shared folder") << me << uint(other) << true << uint(other) << QString();
+            << me << uint(other) << uint(other) << 01777u << uint(other) << QString();
+        QTest::newRow("my link in a shared folder")
+            << me << me << uint(other) << 01777u << uint(other) << QString();
         QTest::newRow("another's link to my file, in their shared folder")
-            << uint(other) << me << true << uint(other) << notTheirs;
+            << me << uint(other) << me << 01777u << uint(other) << notTheirs;
+        QTest::newRow("a player: another member's link to their own file, in the group's folder")
+            << uint(player) << uint(other) << uint(other) << 0775u << uint(other) << wouldTake;
+        QTest::newRow("a player: another member's link to the player's file, in the group's folder")
+            << uint(player) << uint(other) << uint(player) << 0775u << uint(other) << notTheirs;
     }
     void linksOfOthers()
     {
+        QFETCH(uint, runner);
         QFETCH(uint, linkOwner);
         QFETCH(uint, targetOwner);
-        QFETCH(bool, sharedFolder);
+        QFETCH(uint, folderMode);
         QFETCH(uint, folderOwner);
         QFETCH(QString, refusal);
         // Every row has a file of another user (nobody), which only root can
@@ -97,8 +172,14 @@ class FilesTest : public QObject {
         QCOMPARE(::symlink(target.c_str(), link.c_str()), 0);
         QCOMPARE(::lchown(link.c_str(), linkOwner, linkOwner), 0);
         QCOMPARE(::chown(folder.c_str(), folderOwner, folderOwner), 0);
-        QCOMPARE(::chmod(folder.c_str(), sharedFolder ? 01777 : 0755), 0);
+        QCOMPARE(::chmod(folder.c_str(), folderMode), 0);
+        // A player shares nobody's group, which may write both folders: a
+        // save could replace the file.
+        QCOMPARE(::chown(dir.path().toLocal8Bit().constData(), 0, other), 0);
+        QCOMPARE(::chmod(dir.path().toLocal8Bit().constData(), 0775), 0);
 
+        const ActingAs as(runner, other);
+        QCOMPARE(::geteuid(), uid_t(runner));
         if (refusal.isEmpty()) {
             QCOMPARE(readLines(link, 2), (std::vector<std::string>{"1", "2"}));
             writeLines(link, {"3", "4"});
@@ -159,18 +240,7 @@ class FilesTest : public QObject {
         QTemporaryDir dir;
         const std::string file = (dir.path() + "/VORNEL.TXT").toStdString();
         put(file, "old\r\n", 0644);
-        rlimit limit = {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit before = limit;
-        limit.rlim_cur = 0;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        std::string error;
-        try {
-            writeLines(file, {"1", "2"});
-        } catch (const FileError& e) {
-            error = e.what();
-        }
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        const std::string error = errorUnderSizeLimit(0, [&] { writeLines(file, {"1", "2"}); });
         QVERIFY2(error.find(std::strerror(EFBIG)) != std::string::npos, error.c_str());
         QCOMPARE(contentsOf(file), std::string("old\r\n"));
         QCOMPARE(listing(dir.path()), QStringList{"VORNEL.TXT"});
@@ -181,23 +251,35 @@ class FilesTest : public QObject {
     }
 
     // The new files of killed saves go: only regular files named exactly as
-    // a save names them, of the running user or of the file's owner; a link
-    // of that name goes (never what it leads to), and nothing else.
+    // a save names them, of the running user or of the file's owner. A
+    // player's own file of a name like it stays (a backup of theirs, the
+    // short names of old, a lock beside the file), and so do a folder and a
+    // link of that very form, and what the link leads to.
     void leftoversRemoved()
     {
         QTemporaryDir dir;
         const QString d = dir.path() + "/";
         const std::string file = (d + "VORNEL.TXT").toStdString();
         put(file, "1\r\n", 0644);
-        const QStringList removed{".VORNEL.TXT.a1B2c3", ".VORNEL.TXT.zzzzzz"};
-        const QStringList kept{
-            ".VORNEL.TXT.abc12", ".VORNEL.TXT.abc1234", ".VORNEL.TXT.ab-123", ".OTHER.TXT.abc123",
-            "VORNEL.TXT.abc123", ".VORNEL.TXT.dir123",  ".VORNEL.TXT.lnk123", "target"};
+        const QStringList removed{".VORNEL.TXT.saving~a1B2c3d4e5F6", ".VORNEL.TXT.saving~ZZZZZZZZZZZZ"};
+        const QStringList kept{".VORNEL.TXT.backup",
+                               ".VORNEL.TXT.a1B2c3",
+                               ".VORNEL.TXT.lock",
+                               ".VORNEL.TXT.saving~a1B2c3d4e5F",
+                               ".VORNEL.TXT.saving~a1B2c3d4e5F67",
+                               ".VORNEL.TXT.saving~a1B2c3-4e5F6",
+                               ".VORNEL.TXT.saving-a1B2c3d4e5F6",
+                               ".VORNEL.TXT.saving~a1B2c3d4e5F6~",
+                               ".OTHER.TXT.saving~a1B2c3d4e5F6",
+                               "VORNEL.TXT.saving~a1B2c3d4e5F6",
+                               ".VORNEL.TXT.saving~folder123456",
+                               ".VORNEL.TXT.saving~linked123456",
+                               "target"};
         for (const QString& name : removed + kept)
-            if (!name.contains("dir") && !name.contains("lnk"))
+            if (!name.contains("folder") && !name.contains("linked"))
                 put((d + name).toStdString(), "x", 0600);
-        QVERIFY(QDir().mkdir(d + ".VORNEL.TXT.dir123"));
-        QCOMPARE(::symlink("target", (d + ".VORNEL.TXT.lnk123").toLocal8Bit().constData()), 0);
+        QVERIFY(QDir().mkdir(d + ".VORNEL.TXT.saving~folder123456"));
+        QCOMPARE(::symlink("target", (d + ".VORNEL.TXT.saving~linked123456").toLocal8Bit().constData()), 0);
         QCOMPARE(removeLeftovers(file), int(removed.size()));
         QStringList left = kept + QStringList{"VORNEL.TXT"};
         left.sort();
@@ -207,13 +289,196 @@ class FilesTest : public QObject {
         if (::geteuid() != 0)
             return;
         // As root, another user's leftover goes only when that user owns the file.
-        const std::string theirs = (d + ".VORNEL.TXT.other1").toStdString();
+        const std::string theirs = (d + ".VORNEL.TXT.saving~other1234567").toStdString();
         put(theirs, "x", 0600);
         QCOMPARE(::chown(theirs.c_str(), other, other), 0);
         QCOMPARE(removeLeftovers(file), 0);
         QCOMPARE(::chown(file.c_str(), other, other), 0);
         QCOMPARE(removeLeftovers(file), 1);
         QVERIFY(!QFileInfo::exists(QString::fromStdString(theirs)));
+    }
+
+    // What a save or a copy leaves when it is killed half-way is what the
+    // cleanup takes: a child saves and copies in turn, again and again, and
+    // is killed at random moments; after the cleanup the folder holds the
+    // file alone, whole.
+    void killedSavesLeaveLeftoversOnly()
+    {
+        QTemporaryDir dir;
+        const std::string file = (dir.path() + "/VORNEL.TXT").toStdString();
+        const std::string one = "1\r\n", two = "2\r\n";
+        put(file, one, 0644);
+        std::mt19937 random(4242);
+        int leftovers = 0;
+        for (int round = 0; round < 30; ++round) {
+            int ready[2];
+            QCOMPARE(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                const Folder folder = openFolder(dir.path().toStdString(), false, "");
+                for (bool first = true;; first = false) {
+                    writeLines(file, {"1"});
+                    putFile(folder, "VORNEL.TXT", two, 0644, ::geteuid(), ::getegid(), false, "");
+                    if (first && ::write(ready[1], "s", 1) != 1)
+                        ::_exit(1);
+                }
+            }
+            ::close(ready[1]);
+            char byte = 0;
+            QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1)); // it saves from here on
+            ::close(ready[0]);
+            ::usleep(useconds_t(random() % 3000));
+            QCOMPARE(::kill(child, SIGKILL), 0);
+            QCOMPARE(::waitpid(child, nullptr, 0), child);
+            const int names = int(listing(dir.path()).size());
+            QCOMPARE(removeLeftovers(file), names - 1);
+            leftovers += names - 1;
+            QCOMPARE(listing(dir.path()), QStringList{"VORNEL.TXT"});
+            const std::string now = contentsOf(file);
+            QVERIFY2(now == one || now == two, now.c_str());
+        }
+        QVERIFY(leftovers > 0); // the kills did land inside saves
+    }
+
+    // A folder is reached one name at a time: a link on the way is followed
+    // by the protected-symlinks rule, and for root every folder from the
+    // first of a user's on is that user's or root's. Missing folders are
+    // made, each with the owner of the one it is made in. A refusal names
+    // the link or folder, and nothing is made past it.
+    void openFolders_data()
+    {
+        // What is there: "d PATH OWNER" a folder, "f PATH OWNER" a file,
+        // "l PATH OWNER TEXT" a link; OWNER is me, user or third.
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("path");    // opened, made where missing
+        QTest::addColumn<QString>("refusal"); // empty: opened
+        QTest::addColumn<QString>("reached"); // the folder it opens
+        QTest::addColumn<QString>("madeBy");  // whose are the folders made: owner of reached
+        QTest::addColumn<bool>("needsRoot");
+        QTest::newRow("folders made, each owned as the one it is made in")
+            << QStringList{"d home user"} << "home/.local/share/vornels" << QString()
+            << "home/.local/share/vornels"
+            << "user" << true;
+        QTest::newRow("my folders made") << QStringList{"d home me"} << "home/.local/share/vornels"
+                                         << QString() << "home/.local/share/vornels"
+                                         << "me" << false;
+        QTest::newRow("the user's link to root's folder on the way")
+            << QStringList{"d home user", "d system me", "l home/share user ../system"}
+            << "home/share/vornels"
+            << "home/share is another user's link to a folder that is not theirs" << QString() << QString()
+            << true;
+        QTest::newRow("the user's link to root's folder in the last place")
+            << QStringList{"d home user", "d system me", "l home/vornels user ../system"} << "home/vornels"
+            << "home/vornels is another user's link to a folder that is not theirs" << QString() << QString()
+            << true;
+        QTest::newRow("the user's link to a folder of theirs")
+            << QStringList{"d home user", "d disk user", "l home/share user ../disk"} << "home/share/vornels"
+            << QString() << "disk/vornels"
+            << "user" << true;
+        QTest::newRow("my link to a folder of mine")
+            << QStringList{"d home me", "d disk me", "l home/share me ../disk"} << "home/share/vornels"
+            << QString() << "disk/vornels"
+            << "me" << false;
+        QTest::newRow("a third user's folder past the user's")
+            << QStringList{"d home user", "d home/share third"} << "home/share/vornels"
+            << "home/share on the way belongs to another user" << QString() << QString() << true;
+        QTest::newRow("a file on the way")
+            << QStringList{"d home me", "f home/share me"} << "home/share/vornels"
+            << QString(std::strerror(ENOTDIR)) << QString() << QString() << false;
+        QTest::newRow("a link to nothing on the way")
+            << QStringList{"d home me", "l home/share me ../nothing"} << "home/share/vornels"
+            << QString(std::strerror(ENOENT)) << QString() << QString() << false;
+        QTest::newRow("links in a loop") << QStringList{"l a me b", "l b me a"} << "a/vornels"
+                                         << QString(std::strerror(ELOOP)) << QString() << QString() << false;
+    }
+    void openFolders()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, path);
+        QFETCH(QString, refusal);
+        QFETCH(QString, reached);
+        QFETCH(QString, madeBy);
+        QFETCH(bool, needsRoot);
+        if (needsRoot && ::geteuid() != 0)
+            QSKIP("folders of other users need root");
+        const auto ownerOf = [](const QString& who) {
+            return who == "user" ? other : who == "third" ? player : ::geteuid();
+        };
+        QTemporaryDir dir;
+        const QString d = dir.path() + "/";
+        for (const QString& entry : layout) {
+            const QStringList part = entry.split(' ');
+            const QByteArray at = (d + part[1]).toLocal8Bit();
+            if (part[0] == "d")
+                QVERIFY(QDir().mkdir(d + part[1]));
+            else if (part[0] == "f")
+                put(at.toStdString(), "x", 0644);
+            else
+                QCOMPARE(::symlink(part[3].toLocal8Bit().constData(), at.constData()), 0);
+            const uid_t owner = ownerOf(part[2]);
+            QCOMPARE(::lchown(at.constData(), owner, owner), 0);
+        }
+        const QStringList before = tree(dir.path());
+        try {
+            const Folder folder = openFolder((d + path).toStdString(), true, "refused: ");
+            QVERIFY2(refusal.isEmpty(), "opened");
+            struct stat got = {}, want = {};
+            QCOMPARE(::fstat(folder.fd(), &got), 0);
+            QCOMPARE(::stat((d + reached).toLocal8Bit().constData(), &want), 0);
+            QVERIFY(got.st_dev == want.st_dev && got.st_ino == want.st_ino);
+            // Every folder made on the way, up to the one that was there.
+            for (QString made = reached; !layout.contains("d " + made + " " + madeBy) && made.contains('/');
+                 made = made.section('/', 0, -2)) {
+                struct stat st = {};
+                QCOMPARE(::lstat((d + made).toLocal8Bit().constData(), &st), 0);
+                QVERIFY2(S_ISDIR(st.st_mode), qPrintable(made));
+                QCOMPARE(st.st_uid, ownerOf(madeBy));
+                QCOMPARE(st.st_gid, gid_t(ownerOf(madeBy)));
+            }
+        } catch (const FileError& e) {
+            QVERIFY2(!refusal.isEmpty(), e.what());
+            QVERIFY2(std::string(e.what()).rfind("refused: ", 0) == 0, e.what());
+            QVERIFY2(std::string(e.what()).find(refusal.toStdString()) != std::string::npos, e.what());
+            // Nothing made past the refusal, here or through a link.
+            QCOMPARE(tree(dir.path()), before);
+        }
+    }
+
+    // A copy is a new file renamed over the name: a link there is replaced,
+    // never written through; with `keep` a file there stays as it is; as
+    // root the copy is given the owner asked for; under a file-size limit it
+    // fails as on a full disk, leaving nothing.
+    void putFileReplacesNeverThrough()
+    {
+        QTemporaryDir dir;
+        const std::string d = dir.path().toStdString() + "/";
+        put(d + "precious", "precious", 0644);
+        QCOMPARE(::symlink("precious", (d + "picture").c_str()), 0);
+        put(d + "kept", "player's", 0600);
+        const Folder folder = openFolder(d, false, "");
+        const bool root = ::geteuid() == 0;
+        const uid_t owner = root ? other : ::geteuid();
+        putFile(folder, "picture", "new", 0640, owner, owner, false, "");
+        putFile(folder, "kept", "supplied", 0644, owner, owner, true, "");
+        putFile(folder, "made", "supplied", 0644, owner, owner, true, "");
+        QCOMPARE(contentsOf(d + "precious"), std::string("precious"));
+        QCOMPARE(contentsOf(d + "picture"), std::string("new"));
+        QCOMPARE(contentsOf(d + "kept"), std::string("player's"));
+        QCOMPARE(contentsOf(d + "made"), std::string("supplied"));
+        struct stat st = {};
+        QCOMPARE(::lstat((d + "picture").c_str(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(st.st_uid, owner);
+        QCOMPARE(::stat((d + "made").c_str(), &st), 0);
+        QCOMPARE(st.st_uid, owner);
+
+        const std::string error = errorUnderSizeLimit(
+            2, [&] { putFile(folder, "picture", "larger", 0644, owner, owner, false, "refused: "); });
+        QCOMPARE(error, std::string("refused: ") + std::strerror(EFBIG));
+        QCOMPARE(contentsOf(d + "picture"), std::string("new"));
+        QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
     }
 
     // A save follows a link to the regular file it names and keeps the old
