@@ -78,6 +78,17 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A file's folder, for the calls made inside it. One that may be entered
+// and written but not read (mode 0300) is held by its path alone: enough
+// for every call but the flush of its names.
+int openFileFolder(const std::string& name)
+{
+    const int fd = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::open(folderOf(name).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 std::string baseOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -146,7 +157,7 @@ Found find(const std::string& name, const std::string& refused, const char* dang
     const std::string text = readLink(link.get());
     if (text.empty())
         refuse(std::strerror(errno));
-    const Fd folder(::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd folder(openFileFolder(name));
     struct stat folderSt = {};
     if (folder.get() < 0 || ::fstat(folder.get(), &folderSt) != 0)
         refuse(std::strerror(errno));
@@ -400,7 +411,7 @@ void writeLines(const std::string& name, const std::vector<std::string>& lines)
     // Everything from here on is done inside the file's folder as opened
     // now, and that folder must still hold the file that was looked at: a
     // folder on the way swapped for a link leads nowhere else.
-    const Fd folder(::open(folderOf(found.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd folder(openFileFolder(found.path));
     if (folder.get() < 0)
         cannotWrite(name, errno);
     struct stat old = {};

@@ -277,6 +277,7 @@ part_any_user() {
     step "a folder that can be entered but not read is locked: a second start there is refused"
     fresh_run_dir
     [ "$(id -u)" != 0 ] || chown -R 65534:65534 "$work/run" # the player's own folder
+    unsaved
     chmod 300 "$work/run"
     launch "${as_player[@]}" "$game"
     wait_for_play
@@ -285,9 +286,14 @@ part_any_user() {
         fail "the lock file is $(stat -c '%a %u' "$lock")"
     second_start "${as_player[@]}"
     expect_second_refused "the second start in a folder that can be entered but not read"
-    kill -TERM "$game_pid" # its save, in a folder that cannot be read, is not this test's
+    kill -TERM "$game_pid"
     expect_end "the game in a folder that can be entered but not read, after SIGTERM"
+    [ "$end_status" = 0 ] || fail "the game in a folder that can be entered but not read ended with $end_status"
     chmod 700 "$work/run"
+    # Saved: the table as it was, in the lines the game writes, wherever
+    # the window manager put the window.
+    [ "$(tr -d '\r' <"$file" | sed -n 3,9p | tr '\n' ' ')" = "9 8 7 6 5  1 " ] && [ "$(grep -c $'\r$' "$file")" = 10 ] ||
+        fail "the game in a folder that can be entered but not read did not save: $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 
     step "a holder of the lock file that is not the game: named, and the game plays"
     fresh_run_dir
