@@ -2,12 +2,16 @@
 #include "toolkit/endings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <unistd.h>
 
@@ -107,20 +111,41 @@ void watchForLostWayland(QtMessageHandler previous)
 
 // A termination signal only writes a byte into this pipe; the event loop,
 // or a box's, reads it and ends the program the orderly way, as closing
-// the window does. A second signal ends the program at once: the first
-// one's end may be what hangs.
+// the window does.
+//
+// The ordinary ends of a session send signals together: systemd stops a
+// logged-out session with SIGTERM and then SIGHUP, a closed terminal brings
+// SIGHUP from the shell and then from the kernel, microseconds apart. Those
+// are one end, and it saves. A signal a while after the first is a player's
+// who saw that end stall (a hung display, a handler that does not return),
+// and ends the program at once. The while: 1 s from the first signal, many
+// times what a loaded machine takes to deliver signals sent together (the
+// process waiting its turn for the processor between them), and well short
+// of how soon a player gives up on an end that shows nothing.
+static constexpr std::int64_t togetherNanoseconds = 1'000'000'000;
+static constexpr std::int64_t noSignalYet = std::numeric_limits<std::int64_t>::min();
 static int signalPipe[2] = {-1, -1};
-static std::atomic<int> signalsSeen = 0;
+static std::atomic<std::int64_t> firstSignalAt = noSignalYet;
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "read and written in a signal handler");
 
 static void onTerminationSignal(int signal)
 {
-    if (signalsSeen.fetch_add(1) > 0) {
+    const int savedErrno = errno;
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t at = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    // Each thread may take a signal, two at the same moment: the one that
+    // sets the time is the first, and one that read its clock before that
+    // came together with it.
+    std::int64_t first = noSignalYet;
+    if (firstSignalAt.compare_exchange_strong(first, at)) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    } else if (at - first >= togetherNanoseconds) {
         std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
+        std::raise(signal); // taken once this handler returns
     }
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> end)
