@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include "toolkit/application.h"
 #include "toolkit/error_box.h"
 #include "toolkit/form.h"
+#include "toolkit/guard.h"
 #include "toolkit/platform.h"
 
 // The save of a program whose window system is gone, on the window's
@@ -58,11 +60,41 @@ static bool onWindowThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
+// The window's thread's processor clock, for another thread that waits on
+// it; known once the application is made.
+static std::atomic<bool> windowClockKnown = false;
+static std::atomic<clockid_t> windowClock;
+
+static void noteWindowThread()
+{
+    clockid_t clock;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+        return;
+    windowClock = clock;
+    windowClockKnown = true;
+}
+
+// The processor time the window's thread has had, in nanoseconds; -1 when
+// unknown.
+static std::int64_t windowThreadTime()
+{
+    timespec used = {};
+    if (!windowClockKnown || clock_gettime(windowClock, &used) != 0)
+        return -1;
+    return std::int64_t(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+}
+
 // Asked from another thread that is about to end the process: the window's
 // thread saves once it is back in an event loop, between two handlers, and
 // this thread waits for that. A save made beside the window's thread could
-// read a table half sorted or write beside its own save; a window thread
-// stuck for good costs the save instead.
+// read a table half sorted or write beside its own save.
+//
+// A handler that is running gets its time, however long: the flash is a
+// busy wait counted in passes, which a starved process (a quota of the
+// processor, a machine under load) stretches to many times its length.
+// Its thread is waited for as long as it runs inside a handler and has had
+// the processor in the last 5 s; a window thread blocked for good (or out
+// of a handler and not answering) costs the save instead, after 5 s.
 static void saveBeforeTheProcessEnds()
 {
     if (onWindowThread()) {
@@ -77,7 +109,13 @@ static void saveBeforeTheProcessEnds()
         },
         Qt::QueuedConnection);
     std::unique_lock lock(settledLock);
-    settledChanged.wait_for(lock, std::chrono::seconds(5), [] { return settled; });
+    std::int64_t used = windowThreadTime();
+    while (!settledChanged.wait_for(lock, std::chrono::seconds(5), [] { return settled; })) {
+        const std::int64_t usedNow = windowThreadTime();
+        if (!insideHandler() || usedNow <= used)
+            return;
+        used = usedNow;
+    }
 }
 
 // Qt's Wayland plugin ends the process with _exit when the compositor goes
@@ -176,7 +214,11 @@ std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> e
 // window's thread, whichever thread called exit().
 static void endAtExit() { saveBeforeTheProcessEnds(); }
 
-void saveAtExit() { std::atexit(endAtExit); }
+void saveAtExit()
+{
+    noteWindowThread();
+    std::atexit(endAtExit);
+}
 
 // Qt 6.4's Wayland plugin may wait for ever for its event thread when the
 // application is destroyed. By then the window is gone and the settings

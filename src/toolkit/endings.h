@@ -20,7 +20,7 @@ std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> e
 
 // Saves with the main window's last known place, showing no box, when the
 // process ends by exit() (Qt's way when the display goes), whichever thread
-// calls it.
+// calls it. Called on the window's thread.
 //
 // The save runs inside exit(), after the destructors of every static made
 // since this hook was registered, function-local ones included. So the rule
