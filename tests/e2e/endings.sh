@@ -214,25 +214,30 @@ for try in 1 2 3; do
     unwritten
     rm -f "$work/keys" "$work/status"
     mkfifo "$work/keys"
-    (cd "$work/run" && exec env HISTFILE=/dev/null script -qfc "bash --norc --noprofile -i" "$work/game.log") \
+    (cd "$work/run" && exec env HISTFILE=/dev/null script -qfc "exec bash --norc --noprofile -i" "$work/game.log") \
         <"$work/keys" >/dev/null 2>&1 &
     term_pid=$!
     exec {keys}>"$work/keys"
-    # Typed at the prompt: the game, under a shell that keeps its status for
-    # this test, since the interactive shell that would tell it goes with the
-    # terminal. The shell's trap is a handler, which exec resets: the game
-    # starts with the signals as it does from the prompt.
-    printf '%q -c %q %q %q\n' bash 'trap : HUP; "$0"; echo $? >"$1"' "$game" "$work/status" >&"$keys"
+    # Typed at the prompt: the game, under a shell that tells its own number
+    # and keeps the game's status for this test, since the interactive shell
+    # that would tell it goes with the terminal. That shell's trap is a
+    # handler, which exec resets: the game starts with the signals as it
+    # does from the prompt.
+    printf '%q -c %q %q %q %q\n' bash 'trap : HUP; echo $$ >"$2"; "$0"; echo $? >"$1"' \
+        "$game" "$work/status" "$work/keeper" >&"$keys"
     game_in_terminal() {
-        shell_pid=$(child_of "$term_pid") && keeper_pid=$(child_of "$shell_pid") &&
+        keeper_pid=$(cat "$work/keeper" 2>/dev/null) && [ -n "$keeper_pid" ] &&
             game_pid=$(child_of "$keeper_pid") && [ "$(readlink "/proc/$game_pid/exe")" = "$game" ]
     }
+    rm -f "$work/keeper"
     wait_for 30 "the game did not start in the terminal" game_in_terminal
+    read -r _ keeper_parent _ <<<"$(proc_stat "$keeper_pid")"
+    read -r _ _ game_group shell_pid game_tty foreground _ <<<"$(proc_stat "$game_pid")"
     read -r _ _ shell_group shell_session shell_tty _ <<<"$(proc_stat "$shell_pid")"
-    read -r _ _ game_group game_session game_tty foreground _ <<<"$(proc_stat "$game_pid")"
-    [ "$shell_session" = "$shell_pid" ] || fail "the shell does not lead its session"
-    [ "$game_tty" != 0 ] && [ "$game_tty" = "$shell_tty" ] && [ "$game_session" = "$shell_pid" ] ||
-        fail "the game is not on the shell's terminal, in its session"
+    [ "$shell_session" = "$shell_pid" ] && [ "$keeper_parent" = "$shell_pid" ] &&
+        [[ "$(readlink "/proc/$shell_pid/exe")" == */bash ]] ||
+        fail "the game's job was not started by the bash that leads its session"
+    [ "$game_tty" != 0 ] && [ "$game_tty" = "$shell_tty" ] || fail "the game is not on the shell's terminal"
     [ "$game_group" != "$shell_group" ] && [ "$foreground" = "$game_group" ] ||
         fail "the game is not the shell's foreground job (its group $game_group, the shell's $shell_group, the foreground $foreground)"
     [[ "$(readlink "/proc/$game_pid/fd/2")" == /dev/pts/* ]] || fail "the game's standard error is not the terminal"
