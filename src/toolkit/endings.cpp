@@ -2,13 +2,18 @@
 #include "toolkit/endings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -20,6 +25,7 @@
 #include "toolkit/application.h"
 #include "toolkit/error_box.h"
 #include "toolkit/form.h"
+#include "toolkit/guard.h"
 #include "toolkit/platform.h"
 
 // The save of a program whose window system is gone, on the window's
@@ -54,11 +60,41 @@ static bool onWindowThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
+// The window's thread's processor clock, for another thread that waits on
+// it; known once the application is made.
+static std::atomic<bool> windowClockKnown = false;
+static std::atomic<clockid_t> windowClock;
+
+static void noteWindowThread()
+{
+    clockid_t clock;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+        return;
+    windowClock = clock;
+    windowClockKnown = true;
+}
+
+// The processor time the window's thread has had, in nanoseconds; -1 when
+// unknown.
+static std::int64_t windowThreadTime()
+{
+    timespec used = {};
+    if (!windowClockKnown || clock_gettime(windowClock, &used) != 0)
+        return -1;
+    return std::int64_t(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+}
+
 // Asked from another thread that is about to end the process: the window's
 // thread saves once it is back in an event loop, between two handlers, and
 // this thread waits for that. A save made beside the window's thread could
-// read a table half sorted or write beside its own save; a window thread
-// stuck for good costs the save instead.
+// read a table half sorted or write beside its own save.
+//
+// A handler that is running gets its time, however long: the flash is a
+// busy wait counted in passes, which a starved process (a quota of the
+// processor, a machine under load) stretches to many times its length.
+// Its thread is waited for as long as it runs inside a handler and has had
+// the processor in the last 5 s; a window thread blocked for good (or out
+// of a handler and not answering) costs the save instead, after 5 s.
 static void saveBeforeTheProcessEnds()
 {
     if (onWindowThread()) {
@@ -73,7 +109,13 @@ static void saveBeforeTheProcessEnds()
         },
         Qt::QueuedConnection);
     std::unique_lock lock(settledLock);
-    settledChanged.wait_for(lock, std::chrono::seconds(5), [] { return settled; });
+    std::int64_t used = windowThreadTime();
+    while (!settledChanged.wait_for(lock, std::chrono::seconds(5), [] { return settled; })) {
+        const std::int64_t usedNow = windowThreadTime();
+        if (!insideHandler() || usedNow <= used)
+            return;
+        used = usedNow;
+    }
 }
 
 // Qt's Wayland plugin ends the process with _exit when the compositor goes
@@ -107,20 +149,41 @@ void watchForLostWayland(QtMessageHandler previous)
 
 // A termination signal only writes a byte into this pipe; the event loop,
 // or a box's, reads it and ends the program the orderly way, as closing
-// the window does. A second signal ends the program at once: the first
-// one's end may be what hangs.
+// the window does.
+//
+// The ordinary ends of a session send signals together: systemd stops a
+// logged-out session with SIGTERM and then SIGHUP, a closed terminal brings
+// SIGHUP from the shell and then from the kernel, microseconds apart. Those
+// are one end, and it saves. A signal a while after the first is a player's
+// who saw that end stall (a hung display, a handler that does not return),
+// and ends the program at once. The while: 1 s from the first signal, many
+// times what a loaded machine takes to deliver signals sent together (the
+// process waiting its turn for the processor between them), and well short
+// of how soon a player gives up on an end that shows nothing.
+static constexpr std::int64_t togetherNanoseconds = 1'000'000'000;
+static constexpr std::int64_t noSignalYet = std::numeric_limits<std::int64_t>::min();
 static int signalPipe[2] = {-1, -1};
-static std::atomic<int> signalsSeen = 0;
+static std::atomic<std::int64_t> firstSignalAt = noSignalYet;
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "read and written in a signal handler");
 
 static void onTerminationSignal(int signal)
 {
-    if (signalsSeen.fetch_add(1) > 0) {
+    const int savedErrno = errno;
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t at = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    // Each thread may take a signal, two at the same moment: the one that
+    // sets the time is the first, and one that read its clock before that
+    // came together with it.
+    std::int64_t first = noSignalYet;
+    if (firstSignalAt.compare_exchange_strong(first, at)) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    } else if (at - first >= togetherNanoseconds) {
         std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
+        std::raise(signal); // taken once this handler returns
     }
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> end)
@@ -151,7 +214,11 @@ std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> e
 // window's thread, whichever thread called exit().
 static void endAtExit() { saveBeforeTheProcessEnds(); }
 
-void saveAtExit() { std::atexit(endAtExit); }
+void saveAtExit()
+{
+    noteWindowThread();
+    std::atexit(endAtExit);
+}
 
 // Qt 6.4's Wayland plugin may wait for ever for its event thread when the
 // application is destroyed. By then the window is gone and the settings

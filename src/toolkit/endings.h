@@ -13,13 +13,14 @@
 class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP (logging out, Ctrl+C, a closed terminal) call
-// `end` from the event loop, or a box's, once; a second signal ends the
-// process at once. The notifier lives as long as the watch.
+// `end` from the event loop, or a box's, once; signals within a second of
+// the first are part of that end, and one later ends the process at once.
+// The notifier lives as long as the watch.
 std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> end);
 
 // Saves with the main window's last known place, showing no box, when the
 // process ends by exit() (Qt's way when the display goes), whichever thread
-// calls it.
+// calls it. Called on the window's thread.
 //
 // The save runs inside exit(), after the destructors of every static made
 // since this hook was registered, function-local ones included. So the rule

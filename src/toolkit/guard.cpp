@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/guard.h"
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -8,13 +9,15 @@
 #include "toolkit/error_box.h"
 
 static GuardedWindow window;
-static int handlerDepth = 0;
+static std::atomic<int> handlerDepth = 0; // changed on the window's thread only
 // Errors that a running handler dealt with, shown once it has ended.
 static std::vector<std::string> laterErrors;
 
 void guardWindow(GuardedWindow guarded) { window = std::move(guarded); }
 
 void endProgram() { throw ProgramEnd{}; }
+
+bool insideHandler() { return handlerDepth > 0; }
 
 void reportErrorAndGoOn(const std::string& message)
 {

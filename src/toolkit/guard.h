@@ -19,6 +19,9 @@ struct ProgramEnd {};
 // program's end leaves it at once. After the end no handler runs any more.
 void runHandler(const std::function<void()>& handler);
 
+// Whether the window's thread is running a handler now; any thread may ask.
+bool insideHandler();
+
 // Inside a catch block: the error box's text for the exception being handled.
 std::string currentErrorText();
 

@@ -3,10 +3,12 @@
 # Every way the real program can end ends, and keeps the settings file as
 # it should: a termination signal while an error box is open (at the start
 # and at the end), a save that fails after a signal, a signal during a busy
-# handler and two in a row, a box destroyed from outside, standard error a
-# closed pipe, a scale factor that is no number for a scale, the X server
-# gone after a game, and a display of too few colours. Each row checks the
-# exit status and the file's bytes.
+# handler, signals that come together (a logout's, a closed terminal's, the
+# terminal really closed under an interactive shell), a second signal a
+# while after a first that hangs, a box destroyed from outside, standard
+# error a closed pipe, a scale factor that is no number for a scale, the X
+# server gone after a game, and a display of too few colours. Each row
+# checks the exit status and the file's bytes.
 # Usage: endings.sh <vornels binary> <assets folder> <flash_window binary>
 set -euo pipefail
 
@@ -120,20 +122,159 @@ flash_over || fail "the program ended before the flash was over"
 expect_status "one SIGTERM during the flash" 0
 expect_file "the file after one signal" 300 200 9 8 7 6 5 "" 1 ""
 
-step "two signals in a row: the second ends the program at once, the file untouched"
+# Signals that come together are one end, which saves: systemd's SIGTERM
+# and SIGHUP at logout, SIGHUP from the shell and from the kernel when the
+# terminal closes, Ctrl+C and a SIGTERM. A row sends its signals one right
+# after the other, after a game of 2 points, or during the flash (where the
+# first end is sure to be waiting still when the next signal comes). The
+# same signal again while the first is pending would merge with it: it goes
+# as soon as the first has been taken, the shell spinning on its own reads
+# of the program's pending signals, which costs microseconds where the
+# program's end takes milliseconds. The fault these rows catch came at
+# random after a game, so each of those runs three times; during the flash
+# the order is sure.
+taken() {
+    local line
+    while read -r line; do
+        [[ $line == ShdPnd:* ]] && { [[ $line =~ ^ShdPnd:[[:space:]]*0+$ ]]; return; }
+    done <"/proc/$game_pid/status"
+    return 1
+}
+send_together() { # signals, sent to the game one right after the other
+    local signal last="" deadline
+    for signal in "$@"; do
+        if [ "$signal" = "$last" ]; then
+            deadline=$((${EPOCHREALTIME/[.,]/} + $(scaled 10) * 1000000))
+            until taken; do
+                [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ] || fail "the first SIG$signal was not taken"
+            done
+        fi
+        kill -"$signal" "$game_pid"
+        last=$signal
+    done
+}
+while read -r when signals; do
+    when=${when//-/ } tries=3
+    [ "$when" = "after a game" ] || tries=1
+    for try in $(seq $tries); do
+        step "SIG${signals// / and SIG} together $when (try $try of $tries): one end, saved, status 0"
+        fresh_run_dir
+        unwritten
+        if [ "$when" = "after a game" ]; then
+            launch
+            wait_for_play
+            play_two_points
+            send_together $signals
+            saved=(300 200 9 8 7 6 5 2 1 "")
+        else
+            launch "$flash_window"
+            wait_for 30 "the flash did not begin" flashing
+            send_together $signals
+            flash_over && fail "the flash was over before the signals"
+            saved=(300 200 9 8 7 6 5 "" 1 "")
+        fi
+        expect_end "after SIG${signals// / and SIG} $when"
+        [ "$when" = "after a game" ] || flash_over || fail "the program ended before the flash was over"
+        expect_status "SIG${signals// / and SIG} $when" 0
+        expect_file "the file after SIG${signals// / and SIG} $when" "${saved[@]}"
+    done
+done <<'ROWS'
+after-a-game TERM HUP
+after-a-game HUP HUP
+after-a-game INT TERM
+during-the-flash TERM HUP
+during-the-flash HUP HUP
+ROWS
+
+# The terminal closed under a game that an interactive shell runs in its
+# foreground: `script` holds the pseudo-terminal's master, an interactive
+# bash on its slave leads the session with job control, and the game is its
+# foreground job. Killing `script` ends the master side, as closing a
+# terminal's window does; the kernel's hangup goes to the shell, which
+# sends SIGHUP to its jobs and exits, and the kernel sends the foreground
+# job SIGHUP again as it does. The game's own output goes to the terminal,
+# whose every word `script` keeps in game.log.
+# proc_stat PID: /proc/PID/stat past the command's name (which may hold
+# anything): state, parent, group, session, terminal, its foreground group.
+proc_stat() { local line; read -r line <"/proc/$1/stat" && echo "${line##*) }"; }
+child_of() { # PID: a process whose parent it is
+    local dir line fields
+    for dir in /proc/[0-9]*; do
+        read -r line <"$dir/stat" 2>/dev/null || continue
+        read -ra fields <<<"${line##*) }"
+        [ "${fields[1]}" = "$1" ] && { echo "${dir#/proc/}"; return; }
+    done
+    return 1
+}
+term_pid=""
+trap '[ -z "$term_pid" ] || kill -KILL "$term_pid" 2>/dev/null; cleanup' EXIT
+for try in 1 2 3; do
+    step "the terminal closed under a game in an interactive shell's foreground (try $try of 3): saved, status 0"
+    fresh_run_dir
+    unwritten
+    rm -f "$work/keys" "$work/status"
+    mkfifo "$work/keys"
+    (cd "$work/run" && exec env HISTFILE=/dev/null script -qfc "exec bash --norc --noprofile -i" "$work/game.log") \
+        <"$work/keys" >/dev/null 2>&1 &
+    term_pid=$!
+    exec {keys}>"$work/keys"
+    # Typed at the prompt: the game, under a shell that tells its own number
+    # and keeps the game's status for this test, since the interactive shell
+    # that would tell it goes with the terminal. That shell's trap is a
+    # handler, which exec resets: the game starts with the signals as it
+    # does from the prompt.
+    printf '%q -c %q %q %q %q\n' bash 'trap : HUP; echo $$ >"$2"; "$0"; echo $? >"$1"' \
+        "$game" "$work/status" "$work/keeper" >&"$keys"
+    game_in_terminal() {
+        keeper_pid=$(cat "$work/keeper" 2>/dev/null) && [ -n "$keeper_pid" ] &&
+            game_pid=$(child_of "$keeper_pid") && [ "$(readlink "/proc/$game_pid/exe")" = "$game" ]
+    }
+    rm -f "$work/keeper"
+    wait_for 30 "the game did not start in the terminal" game_in_terminal
+    read -r _ keeper_parent _ <<<"$(proc_stat "$keeper_pid")"
+    read -r _ _ game_group shell_pid game_tty foreground _ <<<"$(proc_stat "$game_pid")"
+    read -r _ _ shell_group shell_session shell_tty _ <<<"$(proc_stat "$shell_pid")"
+    [ "$shell_session" = "$shell_pid" ] && [ "$keeper_parent" = "$shell_pid" ] &&
+        [[ "$(readlink "/proc/$shell_pid/exe")" == */bash ]] ||
+        fail "the game's job was not started by the bash that leads its session"
+    [ "$game_tty" != 0 ] && [ "$game_tty" = "$shell_tty" ] || fail "the game is not on the shell's terminal"
+    [ "$game_group" != "$shell_group" ] && [ "$foreground" = "$game_group" ] ||
+        fail "the game is not the shell's foreground job (its group $game_group, the shell's $shell_group, the foreground $foreground)"
+    [[ "$(readlink "/proc/$game_pid/fd/2")" == /dev/pts/* ]] || fail "the game's standard error is not the terminal"
+    wait_for 30 "no window appeared" main_window_shows
+    window=$(xdotool search --onlyvisible --name '^Vornels Dalgorin$' | head -n1)
+    find_origin
+    wait_for_play
+    play_two_points
+    kill -KILL "$term_pid"
+    wait "$term_pid" || true
+    term_pid=""
+    exec {keys}>&-
+    wait_for 30 "the game did not end when its terminal closed" gone
+    game_pid=""
+    wait_for 30 "the shell under the terminal did not tell the game's status" test -s "$work/status"
+    end_status=$(cat "$work/status")
+    expect_status "the terminal closed" 0
+    expect_file "the file after the terminal closed" 300 200 9 8 7 6 5 2 1 ""
+done
+
+# A player's second signal a while after the first, whose end shows nothing
+# (a handler busy for a long time): the program ends at once, saving
+# nothing. Time is what this row tests: the second signal comes 3 s after
+# the first, as a player would send it.
+step "a second signal 3 s after the first, whose end waits for a long flash: the end at once, the file untouched"
+fresh_run_dir
 unwritten
-launch "$flash_window"
+launch env FLASH_SECONDS=30 "$flash_window"
 wait_for 30 "the flash did not begin" flashing
 kill -TERM "$game_pid"
-# Two signals sent at once could arrive as one: the second goes once the
-# first has been taken.
-taken() { grep -q '^ShdPnd:[[:space:]]*0*$' "/proc/$game_pid/status"; }
 wait_for 10 "the first signal was not taken" taken
+sleep 3
+flash_over && fail "the flash was over before the second signal"
 kill -TERM "$game_pid"
-flash_over && fail "the flash was over before the signals"
-expect_end "after two SIGTERMs during the flash"
-expect_status "two SIGTERMs during the flash" $((128 + 15))
-expect_file "the file after two signals" unwritten
+expect_end "after a second SIGTERM 3 s after the first"
+expect_status "a second SIGTERM 3 s after the first" $((128 + 15))
+expect_file "the file after a second signal 3 s after the first" unwritten
 
 # Standard error a pipe whose reader has gone, as a launcher leaves it that
 # closed its log: `closed_pipe` is its descriptor, the reader waited for

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game's window with one run flashing for about three seconds, from
-// half a second after the switch to play mode, so that a screenshot taken
-// during the busy wait shows whether the flash reached the screen before
-// the wait began. Prints "flashing" as the flash begins and "flashed" when
-// the wait is over.
+// The game's window with one run flashing for about three seconds of
+// processor time (FLASH_SECONDS=N for another whole number), from half a
+// second after the switch to play mode, so that a screenshot taken during
+// the busy wait shows whether the flash reached the screen before the wait
+// began, and an end can come while a handler is busy. Prints "flashing" as
+// the flash begins and "flashed" when the wait is over.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <QTimer>
 
@@ -13,19 +15,21 @@
 
 int main(int argc, char** argv)
 {
+    const char* seconds = std::getenv("FLASH_SECONDS");
+    const int fifths = 5 * (seconds ? std::atoi(seconds) : 3);
     Application application(argc, argv);
     application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
     // Half a second into play mode, however long the intro took.
     QTimer playing;
-    playing.callOnTimeout([&playing] {
+    playing.callOnTimeout([&playing, fifths] {
         if (!playMode)
             return;
         playing.stop();
-        QTimer::singleShot(500, [] {
-            runHandler([] {
+        QTimer::singleShot(500, [fifths] {
+            runHandler([fifths] {
                 Form1->hwTimerGetCounter(); // a flash of a fifth of a second
-                flashDelay *= 15;
+                flashDelay *= fifths;
                 std::puts("flashing");
                 std::fflush(stdout);
                 removeColumnRun();

@@ -4,11 +4,11 @@
 # beside XWayland it runs on X11 and keeps its place; on Wayland alone, or
 # where the player chose it, it starts, ends the orderly way on SIGTERM and
 # keeps the place the file held, which Wayland does not tell. Weston killed
-# under it, either way, costs no save.
-# Usage: weston.sh <vornels binary> <assets folder>
+# under it, either way, costs no save, nor during a long busy handler.
+# Usage: weston.sh <vornels binary> <assets folder> <flash_window binary>
 set -euo pipefail
 
-game=$(realpath "$1") assets=$(realpath "$2")
+game=$(realpath "$1") assets=$(realpath "$2") flash_window=$(realpath "$3")
 . "$(dirname "$0")/lib.sh"
 
 export XDG_RUNTIME_DIR=$work/runtime
@@ -130,5 +130,24 @@ for session in wayland xwayland; do
             fail "$session: the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
     done
 done
+# The compositor gone during a flash that outlasts what the save once
+# waited for the window's thread (5 s): a busy handler is waited for, then
+# the program saves and ends. Ten seconds of processor time stand for a
+# shorter flash in a starved process (a quota of the processor, a loaded
+# machine), which takes as long in wall time.
+step "wayland: weston killed during a flash of 10 s: the save waits for it, status 1"
+start_weston
+game=$flash_window run_game QT_QPA_PLATFORM=wayland FLASH_SECONDS=10
+flashing() { grep -qx flashing "$work/game.log"; }
+wait_for 30 "the flash did not begin" flashing
+kill -KILL "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
+grep -qx flashed "$work/game.log" && fail "the flash was over before weston went"
+expect_end "after weston went during the flash"
+grep -qx flashed "$work/game.log" || fail "the program ended before the flash was over"
+[ "$end_status" = 1 ] || fail "exit status $end_status after the compositor went during the flash, not 1"
+crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
+    fail "the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 stop_weston
 echo "PASS"
