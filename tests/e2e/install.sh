@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a player installs it: the README's `cmake --install BUILD
-# --prefix ~/.local`, run by the player (as root, by nobody), with a
-# fresh home and XDG_DATA_HOME unset; the files a desktop needs; and the
-# command `vornels` started from the PATH under Xvfb, which runs the game in
-# the player's own folder, keeps the player's settings file through later
-# starts and installs, and takes newer pictures.
+# --prefix ~/.local`, run by the player (by nobody when root runs this),
+# with a fresh home and XDG_DATA_HOME unset; the files a desktop needs; and
+# the command `vornels` started from the PATH under Xvfb, which runs the
+# game in the player's own folder, keeps the player's settings file through
+# later starts and installs, and takes newer pictures.
 # In two parts: "any-user", and "root" for the launcher run by root in a
 # data folder of another user's (skipped for anyone else).
 # Usage: install.sh <vornels binary> <assets folder> <cmake> <build folder> <part>
@@ -28,16 +28,21 @@ mkdir -p "$HOME" "$work/run"
 
 # install_for_player: the README's install for oneself, by the player. As
 # root the player is nobody, who may not write the list of installed files
-# that cmake leaves in the build folder, root's: the command sees a file of
-# the player's in its place, mounted in a namespace of its own.
+# that cmake leaves in the build folder, root's: that file is the player's
+# while the command runs. (The root part installs as root, at the same time.)
+manifest=$build/install_manifest.txt manifest_owner=""
+give_back_manifest() { [ -z "$manifest_owner" ] || chown "$manifest_owner" "$manifest"; manifest_owner=""; }
+trap 'give_back_manifest; cleanup' EXIT
 install_for_player() {
     local status=0
-    if [ "$(id -u)" = 0 ]; then
-        touch "$build/install_manifest.txt"
-        install -o 65534 -g 65534 -m 644 /dev/null "$work/manifest"
-        unshare --mount --propagation private sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
-            "$work/manifest" "$build/install_manifest.txt" \
-            "${as_player[@]}" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || status=$?
+    if [ "$part" = root ]; then
+        "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || status=$?
+    elif [ "$(id -u)" = 0 ]; then
+        touch "$manifest"
+        manifest_owner=$(stat -c %u:%g "$manifest")
+        chown 65534:65534 "$manifest"
+        "${as_player[@]}" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || status=$?
+        give_back_manifest
     else
         "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || status=$?
     fi
