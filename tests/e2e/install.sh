@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The game as a player installs it: `cmake --install` into a fresh prefix,
-# the files a desktop needs, and the command `vornels` started from the
-# PATH under Xvfb with a fresh home, which runs the game in the player's
-# own folder, keeps the player's settings file and takes newer pictures.
+# The game as a player installs it: the README's `cmake --install BUILD
+# --prefix ~/.local`, run by the player (by nobody when root runs this),
+# with a fresh home and XDG_DATA_HOME unset; the files a desktop needs; and
+# the command `vornels` started from the PATH under Xvfb, which runs the
+# game in the player's own folder, keeps the player's settings file through
+# later starts and installs, and takes newer pictures.
 # In two parts: "any-user", and "root" for the launcher run by root in a
 # data folder of another user's (skipped for anyone else), which runs in a
 # mount namespace of its own, where /etc may be covered by an overlay that
@@ -21,15 +23,48 @@ any-user) ;;
 root) needs_root "a data folder of another user's" ;;
 *) fail "no part '$part'" ;;
 esac
-prefix=$work/prefix
 id=org.vornels.Vornels
+export HOME=$work/home
+unset XDG_DATA_HOME
+prefix=$HOME/.local data=$HOME/.local/share/games/vornels player=$HOME/.local/share/vornels
+chmod 755 "$work"
+mkdir -p "$HOME" "$work/run"
+[ "$(id -u)" != 0 ] || chown 65534:65534 "$HOME"
 
-step "cmake --install puts the game under the prefix"
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed"
-for file in bin/vornels libexec/vornels/vornels share/vornels/stro0.bmp share/vornels/stro1.bmp \
-    share/vornels/VORNEL.TXT share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+# install_for_player: the README's install for oneself, by the player. As
+# root the player is nobody, who may not write the list of installed files
+# that cmake leaves in the build folder, root's: that file is the player's
+# while the command runs. (The root part installs as root, at the same time.)
+manifest=$build/install_manifest.txt manifest_owner=""
+give_back_manifest() { [ -z "$manifest_owner" ] || chown "$manifest_owner" "$manifest"; manifest_owner=""; }
+trap 'give_back_manifest; cleanup' EXIT
+install_for_player() {
+    local status=0
+    if [ "$part" = root ]; then
+        "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || status=$?
+    elif [ "$(id -u)" = 0 ]; then
+        touch "$manifest"
+        manifest_owner=$(stat -c %u:%g "$manifest")
+        chown 65534:65534 "$manifest"
+        "${as_player[@]}" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || status=$?
+        give_back_manifest
+    else
+        "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || status=$?
+    fi
+    [ "$status" = 0 ] || fail "cmake --install failed: $(cat "$work/install.log")"
+}
+
+step "cmake --install puts the game under ~/.local, and nothing in the player's folder"
+install_for_player
+for file in bin/vornels libexec/vornels/vornels share/games/vornels/stro0.bmp share/games/vornels/stro1.bmp \
+    share/games/vornels/VORNEL.TXT share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/man/man6/vornels.6.gz share/doc/vornels/copyright; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+[ ! -e "$player" ] || fail "the install made the player's folder: $(ls -A "$player")"
+# The package's own files, its command in games/ and lintian's overrides, stay out.
+for file in games share/lintian; do
+    [ ! -e "$prefix/$file" ] || fail "installed: $file"
 done
 [ -x "$prefix/bin/vornels" ] || fail "the command is not executable"
 cmp -s "$prefix/libexec/vornels/vornels" "$game" || fail "the installed game is not the one built"
@@ -50,10 +85,7 @@ grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the entry 
 
 start_display
 start_window_manager
-export HOME=$work/home PATH=$prefix/bin:$PATH
-unset XDG_DATA_HOME
-mkdir -p "$HOME" "$work/run"
-player=$HOME/.local/share/vornels
+export PATH=$prefix/bin:$PATH
 
 # The lines of a settings file that hold the five best scores.
 scores() { sed -n '3,7p' "$1" | tr -d '\r' | paste -sd' '; }
@@ -61,7 +93,7 @@ scores() { sed -n '3,7p' "$1" | tr -d '\r' | paste -sd' '; }
 # run_launcher: `vornels` from the PATH; the game must run in the player's
 # folder. Leaves it running.
 run_launcher() {
-    launch vornels
+    launch "${as_player[@]}" vornels
     [ "$(readlink "/proc/$game_pid/exe")" = "$prefix/libexec/vornels/vornels" ] ||
         fail "the running program is $(readlink "/proc/$game_pid/exe")"
     [ "$(readlink "/proc/$game_pid/cwd")" = "$player" ] || fail "the game runs in $(readlink "/proc/$game_pid/cwd")"
@@ -103,7 +135,7 @@ part_root() {
     wait_for_play
     [ "$(cat "$work/precious")" = precious ] || fail "the file behind the planted link was written"
     [ ! -L "$XDG_DATA_HOME/vornels/stro0.bmp" ] || fail "the planted link is still there"
-    cmp -s "$XDG_DATA_HOME/vornels/stro0.bmp" "$prefix/share/vornels/stro0.bmp" ||
+    cmp -s "$XDG_DATA_HOME/vornels/stro0.bmp" "$data/stro0.bmp" ||
         fail "stro0.bmp is not the installed one"
     [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = 65534:65534 ] ||
         fail "the new stro0.bmp is not the player's"
@@ -160,8 +192,9 @@ step "the first start makes the player's folder"
 [ ! -e "$player" ] || fail "the player's folder is there before the first start"
 run_launcher
 for file in VORNEL.TXT stro0.bmp stro1.bmp; do
-    cmp -s "$player/$file" "$prefix/share/vornels/$file" || fail "$file is not the installed one"
+    cmp -s "$player/$file" "$data/$file" || fail "$file is not the installed one"
 done
+[ "$(stat -c %U "$player/VORNEL.TXT")" = "$(stat -c %U "$HOME")" ] || fail "the player's file is not the player's"
 [ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "vornels", "vornels"' ] ||
     fail "the menu entry's StartupWMClass does not match $(xprop -id "$window" WM_CLASS)"
 shoot first
@@ -173,11 +206,11 @@ step "a later start keeps the player's file and takes the newer pictures; a game
 printf '713\r\n51\r\n500\r\n400\r\n300\r\n200\r\n0\r\n0\r\n2\r\n\r\n' >"$player/VORNEL.TXT"
 cp "$player/VORNEL.TXT" "$work/own.txt"
 rm "$player/stro0.bmp"
-cp "$prefix/share/vornels/stro0.bmp" "$prefix/share/vornels/stro1.bmp" # a newer install's picture
+cp "$data/stro0.bmp" "$data/stro1.bmp" # a newer install's picture
 run_launcher
 cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file was replaced"
 for file in stro0.bmp stro1.bmp; do
-    cmp -s "$player/$file" "$prefix/share/vornels/$file" || fail "$file is not the newly installed one"
+    cmp -s "$player/$file" "$data/$file" || fail "$file is not the newly installed one"
 done
 wait_for_play
 play_two_points
@@ -191,6 +224,38 @@ wait_for_play
 wait_for 20 "the last game's score is not marked in row 5" now next marked 5
 end_with_esc
 [ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
+
+step "a second install over the first keeps that score"
+cp "$player/VORNEL.TXT" "$work/own.txt"
+install_for_player
+cmp -s "$data/stro1.bmp" "$assets/stro1.bmp" || fail "the second install did not put back stro1.bmp"
+cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the second install changed the player's file"
+run_launcher
+cmp -s "$player/stro1.bmp" "$assets/stro1.bmp" || fail "stro1.bmp is not the one installed again"
+wait_for_play
+wait_for 20 "the player's score is not shown marked in row 5" now reinstalled marked 5
+end_with_esc
+[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
+
+step "the folder an earlier install filled in ~/.local/share is the player's, its scores kept"
+# That install put its supplied files where the player's folder is, as
+# cmake installs files: the player's own, readable by all.
+export HOME=$work/earlier
+prefix=$HOME/.local data=$HOME/.local/share/games/vornels player=$HOME/.local/share/vornels
+export PATH=$prefix/bin:$PATH
+mkdir -p "$player"
+crlf 713 51 900 800 700 600 500 0 0 "" >"$player/VORNEL.TXT"
+cp "$assets/stro0.bmp" "$player/stro0.bmp"
+cp "$assets/stro0.bmp" "$player/stro1.bmp" # an older picture
+chmod 644 "$player"/*
+[ "$(id -u)" != 0 ] || chown -R 65534:65534 "$HOME"
+cp "$player/VORNEL.TXT" "$work/own.txt"
+install_for_player
+run_launcher
+cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file was replaced"
+cmp -s "$player/stro1.bmp" "$data/stro1.bmp" || fail "stro1.bmp is not the newly installed one"
+end_with_esc
+[ "$(scores "$player/VORNEL.TXT")" = "900 800 700 600 500" ] || fail "the earlier install's scores are lost"
 
 step "a folder that cannot be made is told on standard error and in a dialog"
 touch "$work/blocker"
@@ -241,10 +306,10 @@ refused "vornels: cannot copy" prlimit --fsize=100
 [ -z "$(find "$XDG_DATA_HOME/vornels" -name '.*')" ] || fail "a new file was left: $(ls -A "$XDG_DATA_HOME/vornels")"
 
 step "the install's own folder as the player's is refused, its files untouched"
-packaged=$(md5sum "$prefix/share/vornels/VORNEL.TXT")
-export XDG_DATA_HOME=$prefix/share
-refused "the folder $prefix/share/vornels for the best scores is the installed game's own"
-[ "$(md5sum "$prefix/share/vornels/VORNEL.TXT")" = "$packaged" ] || fail "the packaged VORNEL.TXT changed"
+packaged=$(md5sum "$data/VORNEL.TXT")
+export XDG_DATA_HOME=$prefix/share/games
+refused "the folder $data for the best scores is the installed game's own"
+[ "$(md5sum "$data/VORNEL.TXT")" = "$packaged" ] || fail "the packaged VORNEL.TXT changed"
 
 step "a folder the player cannot write is refused"
 chmod 755 "$work"
