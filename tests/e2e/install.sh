@@ -296,7 +296,7 @@ export XDG_DATA_HOME=$work/limited
 # Its output through a pipe: the limit holds for every file the launcher writes, a log as well.
 launch bash -c 'exec prlimit --fsize=100 "$0" > >(cat) 2>&1' vornels
 wait_for 20 "the failed copy's reason is not on standard error" grep -qF \
-    "cannot copy $prefix/share/vornels/stro0.bmp to $XDG_DATA_HOME/vornels/stro0.bmp: File too large" "$work/game.log"
+    "cannot copy $data/stro0.bmp to $XDG_DATA_HOME/vornels/stro0.bmp: File too large" "$work/game.log"
 xdotool windowactivate --sync "$window" key Return
 expect_end "the launcher, after the dialog"
 [ "$end_status" = 1 ] || fail "the launcher's exit status under a file-size limit is $end_status"
