@@ -183,9 +183,19 @@ Form::~Form()
 
 QWidget* Form::widget() const { return widget_; }
 
-int Form::left() const { return place_.left(widget_->x()); }
+// Where the window system has the frame now. QWidget keeps the frame's
+// extents of its last move or resize, which under a window manager that
+// changes them just after (openbox's maximised frame has no border) stay
+// stale; the native window's are those of its last configure.
+QPoint Form::framePosition() const
+{
+    const QWindow* native = widget_->windowHandle();
+    return native && widget_->isVisible() ? native->framePosition() : widget_->pos();
+}
 
-int Form::top() const { return place_.top(widget_->y()); }
+int Form::left() const { return place_.left(framePosition().x()); }
+
+int Form::top() const { return place_.top(framePosition().y()); }
 
 static FrameMargins frameMargins(const QMargins& m) { return {m.left(), m.top(), m.right(), m.bottom()}; }
 
@@ -218,16 +228,17 @@ void Form::moveTo(int left, int top)
 // platform places windows and reports their frames.
 void Form::measureHiddenFrame()
 {
-    if (place_.hiddenMeasured() || !place_.placed() || !widget_->windowHandle() || !platformPlacesWindows())
+    if (place_.hiddenSettled() || !place_.placed() || !widget_->windowHandle() || !platformPlacesWindows())
         return;
-    place_.measureHiddenFrame(widget_->x(), widget_->y(),
-                              frameMargins(widget_->windowHandle()->frameMargins()));
+    const QPoint frame = framePosition();
+    place_.measureHiddenFrame(frame.x(), frame.y(), frameMargins(widget_->windowHandle()->frameMargins()));
 }
 
 void Form::notePosition()
 {
     measureHiddenFrame();
-    place_.note(widget_->x(), widget_->y());
+    const QPoint frame = framePosition();
+    place_.note(frame.x(), frame.y());
 }
 
 void Form::setBounds(int left, int top, int outerWidth, int outerHeight)

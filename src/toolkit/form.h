@@ -15,6 +15,7 @@
 class Button;
 class Control;
 class Label;
+class QPoint;
 class QRect;
 class QRegion;
 class QWidget;
@@ -111,6 +112,7 @@ class Form : public Component {
     friend void setMainForm(Form* form); // hands the window to the guard and the boxes
 
     QWidget* widget() const;
+    QPoint framePosition() const;
     // Design pixels to the window's: 1, or below 1 for a window shrunk to fit.
     double scale() const { return scale_; }
     QRect toWindow(int left, int top, int width, int height) const;

@@ -12,10 +12,15 @@ ClientSize fitClientSize(int outerWidth, int outerHeight, const FrameMargins& fr
             std::max(outerHeight - frame.top - frame.bottom, leastHeight)};
 }
 
+static bool isEmpty(const FrameMargins& frame)
+{
+    return frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0;
+}
+
 FrameFit fitFirstFrame(int outerWidth, int outerHeight, int width, int height, bool byUser,
                        const FrameMargins& frame, int leastWidth, int leastHeight)
 {
-    if (frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0)
+    if (isEmpty(frame))
         return {FrameFit::Wait, {}};
     if (width != outerWidth || height != outerHeight || byUser)
         return {FrameFit::Leave, {}};
@@ -56,9 +61,12 @@ bool showsHiddenFrame(int dx, int dy, const FrameMargins& frame)
 
 void WindowPlace::measureHiddenFrame(int frameLeft, int frameTop, const FrameMargins& frame)
 {
-    if (hiddenMeasured() || !placed_)
+    if (hiddenSettled_ || !placed_ || isEmpty(frame))
         return;
     const int dx = movedLeft_ - frameLeft, dy = movedTop_ - frameTop;
+    if (dx == frame.left && dy == frame.top)
+        return; // Qt has not yet moved the client inside its frame
+    hiddenSettled_ = true;
     if (!showsHiddenFrame(dx, dy, frame))
         return;
     hiddenLeft_ = dx;

@@ -109,12 +109,16 @@ class WindowPlace {
         movedLeft_ = left;
         movedTop_ = top;
     }
-    // The frame seen at (frameLeft, frameTop) with these extents: taken
-    // once, the first time it shows a hidden frame.
+    // The frame seen at (frameLeft, frameTop) with these extents. The
+    // first frame seen once the window is placed (not the client still
+    // where it was asked to be) is the window manager's answer to the
+    // program's own move, and settles the hidden frame for good: a move by
+    // the player, a maximise, a restore or a frame reported with stale
+    // extents meanwhile would pass for one.
     void measureHiddenFrame(int frameLeft, int frameTop, const FrameMargins& frame);
     int hiddenLeft() const { return hiddenLeft_; }
     int hiddenTop() const { return hiddenTop_; }
-    bool hiddenMeasured() const { return hiddenLeft_ != 0 || hiddenTop_ != 0; }
+    bool hiddenSettled() const { return hiddenSettled_; }
 
     // Where the window is, its frame seen at (frameLeft, frameTop).
     int left(int frameLeft) const { return following() ? frameLeft + hiddenLeft_ : knownLeft_; }
@@ -135,6 +139,7 @@ class WindowPlace {
     int knownLeft_ = 0, knownTop_ = 0;
     int movedLeft_ = 0, movedTop_ = 0;
     int hiddenLeft_ = 0, hiddenTop_ = 0;
+    bool hiddenSettled_ = false;
     bool placed_ = false;
     bool lost_ = false;
 };

@@ -5,6 +5,9 @@
 // window's place gives before it is placed, once placed and once the window
 // system is gone.
 
+#include <vector>
+
+#include <QPoint>
 #include <QTest>
 
 #include "toolkit/placement.h"
@@ -12,6 +15,14 @@
 Q_DECLARE_METATYPE(FrameMargins)
 
 namespace {
+
+// A frame seen at (left, top) with these extents, once the window is placed
+// or before.
+struct SeenFrame {
+    int left = 0, top = 0;
+    FrameMargins frame;
+    bool placed = true;
+};
 
 // A frame of a border and a title bar, and one whose extents also count a
 // shadow that the window manager leaves out when it places the window.
@@ -216,7 +227,7 @@ class TestPlacement : public QObject {
 
         // The window manager puts the frame a shadow up and left of the place.
         place.measureHiddenFrame(176, 126, shadowed);
-        QVERIFY(place.hiddenMeasured());
+        QVERIFY(place.hiddenSettled());
         QCOMPARE(place.hiddenLeft(), 24);
         QCOMPARE(place.hiddenTop(), 24);
         QCOMPARE(place.left(176), 200); // read back and moved to: the same place
@@ -237,26 +248,61 @@ class TestPlacement : public QObject {
         QCOMPARE(place.top(0), 300);
     }
 
-    // No hidden frame before the window is placed, nor from an offset
-    // that does not show one; a lost window system that was never placed
-    // (Wayland) reads what was set.
-    void hiddenFrameOnlyOncePlaced()
+    // The frames seen after the program moved its window to (100, 100), and
+    // the hidden frame they leave: only the window manager's answer to that
+    // first move counts, whatever moves, maximises and stale extents follow.
+    void hiddenFrameSettlesOnce_data()
     {
+        QTest::addColumn<std::vector<SeenFrame>>("seen");
+        QTest::addColumn<int>("hiddenLeft");
+        QTest::addColumn<int>("hiddenTop");
+        const FrameMargins none{};
+        QTest::newRow("placed as asked") << std::vector<SeenFrame>{{100, 100, bordered}} << 0 << 0;
+        QTest::newRow("a shadow up and left") << std::vector<SeenFrame>{{76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("a shadow on the left only") << std::vector<SeenFrame>{{90, 100, shadowed}} << 10 << 0;
+        QTest::newRow("no frame yet, then a shadow")
+            << std::vector<SeenFrame>{{100, 100, none}, {76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("client still where asked, then a shadow")
+            << std::vector<SeenFrame>{{60, 40, shadowed}, {76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("seen before placing, then as asked")
+            << std::vector<SeenFrame>{{76, 76, shadowed, false}, {100, 100, shadowed}} << 0 << 0;
+        QTest::newRow("placed, then moved 10 up by the player")
+            << std::vector<SeenFrame>{{100, 100, bordered}, {100, 90, bordered}} << 0 << 0;
+        QTest::newRow("placed, then moved 1 up and left")
+            << std::vector<SeenFrame>{{100, 100, bordered}, {99, 99, bordered}} << 0 << 0;
+        // Maximised: Qt gives the new client place with the old extents,
+        // then the frame without borders.
+        QTest::newRow("placed, then maximised")
+            << std::vector<SeenFrame>{{100, 100, bordered}, {99, 99, bordered}, {0, 0, {0, 19, 0, 0}}} << 0
+            << 0;
+        QTest::newRow("a shadow, then moved by the player")
+            << std::vector<SeenFrame>{{76, 76, shadowed}, {70, 60, shadowed}, {500, 300, shadowed}} << 24
+            << 24;
+        QTest::newRow("moved elsewhere by the manager, then up")
+            << std::vector<SeenFrame>{{400, 300, bordered}, {100, 90, bordered}} << 0 << 0;
+    }
+    void hiddenFrameSettlesOnce()
+    {
+        QFETCH(std::vector<SeenFrame>, seen);
         WindowPlace place;
         place.ask(100, 100);
         place.moved(100, 100);
-        place.measureHiddenFrame(76, 76, shadowed);
-        QVERIFY(!place.hiddenMeasured());
-        place.place();
-        place.measureHiddenFrame(100, 100, shadowed);
-        QVERIFY(!place.hiddenMeasured());
-        place.measureHiddenFrame(60, 40, shadowed);
-        QVERIFY(!place.hiddenMeasured());
-        place.measureHiddenFrame(90, 100, shadowed);
-        QVERIFY(place.hiddenMeasured());
-        QCOMPARE(place.hiddenLeft(), 10);
-        QCOMPARE(place.hiddenTop(), 0);
+        for (const SeenFrame& frame : seen) {
+            if (frame.placed && !place.placed())
+                place.place();
+            place.measureHiddenFrame(frame.left, frame.top, frame.frame);
+        }
+        QTEST(place.hiddenLeft(), "hiddenLeft");
+        QTEST(place.hiddenTop(), "hiddenTop");
+        const SeenFrame& last = seen.back();
+        QCOMPARE(QPoint(place.left(last.left), place.top(last.top)),
+                 QPoint(last.left + place.hiddenLeft(), last.top + place.hiddenTop()));
+    }
 
+    // A lost window system that was never placed (Wayland) reads what was
+    // set.
+    void unplacedReadsWhatWasSet()
+    {
         WindowPlace unplaced;
         unplaced.ask(12, 34);
         unplaced.loseWindowSystem();
@@ -266,6 +312,8 @@ class TestPlacement : public QObject {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<SeenFrame>)
 
 QTEST_APPLESS_MAIN(TestPlacement)
 #include "tst_placement.moc"
