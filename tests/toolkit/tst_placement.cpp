@@ -12,10 +12,6 @@
 
 #include "toolkit/placement.h"
 
-Q_DECLARE_METATYPE(FrameMargins)
-
-namespace {
-
 // A frame seen at (left, top) with these extents, once the window is placed
 // or before.
 struct SeenFrame {
@@ -23,6 +19,11 @@ struct SeenFrame {
     FrameMargins frame;
     bool placed = true;
 };
+
+Q_DECLARE_METATYPE(FrameMargins)
+Q_DECLARE_METATYPE(std::vector<SeenFrame>)
+
+namespace {
 
 // A frame of a border and a title bar, and one whose extents also count a
 // shadow that the window manager leaves out when it places the window.
@@ -312,8 +313,6 @@ class TestPlacement : public QObject {
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(std::vector<SeenFrame>)
 
 QTEST_APPLESS_MAIN(TestPlacement)
 #include "tst_placement.moc"
