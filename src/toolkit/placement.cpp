@@ -64,10 +64,11 @@ void WindowPlace::measureHiddenFrame(int frameLeft, int frameTop, const FrameMar
     if (hiddenSettled_ || !placed_ || isEmpty(frame))
         return;
     const int dx = movedLeft_ - frameLeft, dy = movedTop_ - frameTop;
-    if (dx == frame.left && dy == frame.top)
-        return; // Qt has not yet moved the client inside its frame
+    const bool asAsked = dx == 0 && dy == 0;
+    if (!asAsked && !showsHiddenFrame(dx, dy, frame))
+        return;
     hiddenSettled_ = true;
-    if (!showsHiddenFrame(dx, dy, frame))
+    if (asAsked)
         return;
     hiddenLeft_ = dx;
     hiddenTop_ = dy;

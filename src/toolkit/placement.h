@@ -110,11 +110,13 @@ class WindowPlace {
         movedTop_ = top;
     }
     // The frame seen at (frameLeft, frameTop) with these extents. The
-    // first frame seen once the window is placed (not the client still
-    // where it was asked to be) is the window manager's answer to the
-    // program's own move, and settles the hidden frame for good: a move by
-    // the player, a maximise, a restore or a frame reported with stale
-    // extents meanwhile would pass for one.
+    // window manager's answer to the program's own move is the first frame
+    // seen, once the window is placed, where that move put it: as asked, or
+    // up and left within the extents (a hidden frame). It settles the hidden
+    // frame for good: a move by the player, a maximise, a restore or a frame
+    // reported with stale extents later would pass for one. A frame seen
+    // elsewhere is no answer yet: weston's XWayland shows the frame at 0, 0
+    // until the compositor has placed it.
     void measureHiddenFrame(int frameLeft, int frameTop, const FrameMargins& frame);
     int hiddenLeft() const { return hiddenLeft_; }
     int hiddenTop() const { return hiddenTop_; }

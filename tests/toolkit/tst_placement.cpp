@@ -267,6 +267,10 @@ class TestPlacement : public QObject {
             << std::vector<SeenFrame>{{60, 40, shadowed}, {76, 76, shadowed}} << 24 << 24;
         QTest::newRow("seen before placing, then as asked")
             << std::vector<SeenFrame>{{76, 76, shadowed, false}, {100, 100, shadowed}} << 0 << 0;
+        QTest::newRow("weston: at 0, 0 until placed, then a shadow")
+            << std::vector<SeenFrame>{{0, 0, shadowed}, {0, 0, shadowed}, {76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("no answer yet, then as asked, then 1 up and left")
+            << std::vector<SeenFrame>{{0, 0, bordered}, {100, 100, bordered}, {99, 99, bordered}} << 0 << 0;
         QTest::newRow("placed, then moved 10 up by the player")
             << std::vector<SeenFrame>{{100, 100, bordered}, {100, 90, bordered}} << 0 << 0;
         QTest::newRow("placed, then moved 1 up and left")
@@ -279,8 +283,6 @@ class TestPlacement : public QObject {
         QTest::newRow("a shadow, then moved by the player")
             << std::vector<SeenFrame>{{76, 76, shadowed}, {70, 60, shadowed}, {500, 300, shadowed}} << 24
             << 24;
-        QTest::newRow("moved elsewhere by the manager, then up")
-            << std::vector<SeenFrame>{{400, 300, bordered}, {100, 90, bordered}} << 0 << 0;
     }
     void hiddenFrameSettlesOnce()
     {
