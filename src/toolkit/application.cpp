@@ -7,9 +7,7 @@
 #include "toolkit/endings.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
-#include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
-#include "toolkit/screen.h"
 #include "toolkit/window_system.h"
 
 static Form* theForm = nullptr;
@@ -42,10 +40,6 @@ Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, 
         else
             QCoreApplication::exit(0);
     });
-    if (platform() == Platform::NoScreen)
-        placeWindowsNowhere();
-    else
-        fitWindowsToScreen();
     saveAtExit();
 }
 

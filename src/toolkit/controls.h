@@ -14,7 +14,7 @@ class ButtonWidget;
 struct TestSeam;
 
 // A control of a window, placed and sized in design pixels, which follows
-// the window's scale (toolkit/screen.h).
+// the window's scale (toolkit/placement.h).
 class Control : public Component {
   public:
     explicit Control(Form& owner);

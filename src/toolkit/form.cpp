@@ -45,18 +45,18 @@ class FormWidget : public QWidget {
         if (event->type() == QEvent::Expose) {
             const bool exposed = windowHandle() && windowHandle()->isExposed();
             if (exposed && !exposed_) {
-                form_.fitOuterSize();
+                form_.seeFrame();
                 form_.invalidate();
             }
             exposed_ = exposed;
         } else if (event->type() == QEvent::Paint) {
             const QRegion& region = static_cast<QPaintEvent*>(event)->region();
             if (!region.isEmpty() && exposed_) {
-                form_.fitOuterSize();
+                form_.seeFrame();
                 form_.invalidate(region);
             }
         } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-            form_.fitOuterSize();
+            form_.seeFrame();
         }
         return false;
     }
@@ -113,7 +113,7 @@ class FormWidget : public QWidget {
 
     void resizeEvent(QResizeEvent* event) override
     {
-        form_.notePosition(); // the frame's place changes with its extents
+        form_.seeFrame(); // the frame's place changes with its extents
         const QSize old = event->oldSize().isValid() ? event->oldSize() : QSize(0, 0);
         form_.fitCanvas();
         // What a larger window uncovers must be painted; the rest keeps its pixels.
@@ -124,11 +124,11 @@ class FormWidget : public QWidget {
 
     void showEvent(QShowEvent*) override
     {
-        form_.notePosition();
+        form_.seeFrame();
         form_.invalidate(QRegion());
     }
 
-    void moveEvent(QMoveEvent*) override { form_.notePosition(); }
+    void moveEvent(QMoveEvent*) override { form_.seeFrame(); }
 
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -183,102 +183,83 @@ Form::~Form()
 
 QWidget* Form::widget() const { return widget_; }
 
-int Form::left() const { return place_.left(widget_->x()); }
+// Where the window system has the frame now. QWidget keeps the frame's
+// extents of its last move or resize, which under a window manager that
+// changes them just after (openbox's maximised frame has no border) stay
+// stale; the native window's are those of its last configure.
+QPoint Form::framePosition() const
+{
+    const QWindow* native = widget_->windowHandle();
+    return native && widget_->isVisible() ? native->framePosition() : widget_->pos();
+}
 
-int Form::top() const { return place_.top(widget_->y()); }
+int Form::left() const { return place_.left(framePosition().x()); }
+
+int Form::top() const { return place_.top(framePosition().y()); }
 
 static FrameMargins frameMargins(const QMargins& m) { return {m.left(), m.top(), m.right(), m.bottom()}; }
 
-// Far beyond any screen, and still nowhere near the limits of Qt's arithmetic.
-static int sane(int position) { return std::clamp(position, -(1 << 24), 1 << 24); }
+FrameSeen Form::frameSeen() const
+{
+    const QWindow* native = widget_->windowHandle();
+    const bool shown = native && widget_->isVisible();
+    const QPoint at = framePosition();
+    const Qt::WindowStates byUser = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    return {shown,
+            at.x(),
+            at.y(),
+            shown ? frameMargins(native->frameMargins()) : FrameMargins{},
+            widget_->width(),
+            widget_->height(),
+            bool(widget_->windowState() & byUser)};
+}
+
+void Form::seeFrame() { apply(place_.see(frameSeen())); }
+
+void Form::apply(const WindowChange& change)
+{
+    if (change.rescale)
+        rescale(true);
+    if (change.resize)
+        widget_->resize(change.client.width, change.client.height);
+    if (change.move.move)
+        widget_->move(change.move.left, change.move.top);
+}
 
 void Form::setLeft(int left)
 {
-    place_.ask(left, this->top());
-    if (place_.placed())
-        moveTo(sane(left), top());
-    notePosition();
+    apply(place_.setPosition(left, top()));
+    seeFrame();
 }
 
 void Form::setTop(int top)
 {
-    place_.ask(this->left(), top);
-    if (place_.placed())
-        moveTo(left(), sane(top));
-    notePosition();
-}
-
-void Form::moveTo(int left, int top)
-{
-    place_.moved(left, top);
-    widget_->move(left, top);
-}
-
-// The hidden frame's rule is toolkit/placement.h's; it counts only where the
-// platform places windows and reports their frames.
-void Form::measureHiddenFrame()
-{
-    if (place_.hiddenMeasured() || !place_.placed() || !widget_->windowHandle() || !platformPlacesWindows())
-        return;
-    place_.measureHiddenFrame(widget_->x(), widget_->y(),
-                              frameMargins(widget_->windowHandle()->frameMargins()));
-}
-
-void Form::notePosition()
-{
-    measureHiddenFrame();
-    place_.note(widget_->x(), widget_->y());
+    apply(place_.setPosition(left(), top));
+    seeFrame();
 }
 
 void Form::setBounds(int left, int top, int outerWidth, int outerHeight)
 {
-    place_.setDesign(left, top);
-    place_.ask(left, top);
-    designWidth_ = outerWidth;
-    designHeight_ = outerHeight;
-    const double scale =
-        boundsScale(platformPlacesWindows(), placeWindow(left, top, outerWidth, outerHeight, left, top).scale,
-                    scaleToFit(outerWidth, outerHeight));
-    moveTo(sane(left), sane(top));
-    notePosition();
-    rescale(scale);
-    fitOuterSize();
+    place_.setScreens(screensNow());
+    const WindowChange change = place_.setBounds(left, top, outerWidth, outerHeight);
+    widget_->move(change.move.left, change.move.top);
+    rescale(change.rescale);
+    seeFrame();
 }
 
-// Design sizes at a new scale, the controls' with them. Until the window
-// is placed, the scale is that of the monitor its design position is on.
-void Form::rescale(double scale)
+// The design sizes at the scale, with the controls' when it changed: set
+// again at the same one, a label not yet given its font would load a face
+// nothing shows.
+void Form::rescale(bool controls)
 {
-    const bool changed = scale != scale_;
-    scale_ = scale;
-    const WindowSize outer = sizeAtScale(designWidth_, designHeight_, scale);
-    outerWidth_ = outer.width;
-    outerHeight_ = outer.height;
-    widget_->resize(outerWidth_, outerHeight_); // until the frame is known
-    widget_->setFont(toQFont(font_, scale_));
-    // Controls are set at the scale of their time; set again at the same
-    // one, a label not yet given its font would load a face nothing shows.
-    if (changed)
+    const WindowSize outer = place_.outerSize();
+    widget_->resize(outer.width, outer.height); // until the frame is known
+    widget_->setFont(toQFont(font_, scale()));
+    if (controls)
         for (Control* control : controls_)
             control->applyScale();
     fitCanvas(); // a hidden window gets its resize event only when shown
     invalidate();
-}
-
-// On the monitor that holds the position asked for, at that monitor's
-// scale; where the platform places windows itself, where it puts it.
-void Form::placeOnScreen()
-{
-    const Placement at =
-        placeWindow(left(), top(), designWidth_, designHeight_, place_.designLeft(), place_.designTop());
-    const Opening opening = openOnScreen(place_.placed(), platformPlacesWindows(), scale_, at.scale);
-    if (!opening.place)
-        return;
-    if (opening.rescale)
-        rescale(at.scale);
-    moveTo(at.left, at.top);
-    place_.place();
-    notePosition();
 }
 
 void Form::removeControl(Control* control)
@@ -291,8 +272,9 @@ void Form::removeControl(Control* control)
 // memory, and what was drawn survives it being made smaller again.
 void Form::fitCanvas()
 {
-    const QSize size = outerWidth_ > 0 ? QSize(outerWidth_, outerHeight_) : widget_->size();
-    canvas_.resize(size.width(), size.height(), widget_->devicePixelRatioF(), scale_);
+    const WindowSize outer = place_.outerSize();
+    const QSize size = outer.width > 0 ? QSize(outer.width, outer.height) : widget_->size();
+    canvas_.resize(size.width(), size.height(), widget_->devicePixelRatioF(), scale());
     coverBeyondCanvas();
 }
 
@@ -302,48 +284,12 @@ void Form::coverBeyondCanvas() { beyondCovered_ = coverBeyond(widget_, canvas_.i
 // the canvas would draw the same rectangle.
 QRect Form::toWindow(int left, int top, int width, int height) const
 {
-    const int x = qRound(left * scale_), y = qRound(top * scale_);
-    return QRect(x, y, qRound((left + width) * scale_) - x, qRound((top + height) * scale_) - y);
+    const double scale = this->scale();
+    const int x = qRound(left * scale), y = qRound(top * scale);
+    return QRect(x, y, qRound((left + width) * scale) - x, qRound((top + height) * scale) - y);
 }
 
-// Once, when the frame is first known: toolkit/placement.h's rule.
-void Form::fitOuterSize()
-{
-    if (outerFitted_ || outerWidth_ == 0 || !widget_->isVisible() || !widget_->windowHandle())
-        return;
-    const Qt::WindowStates byUser = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    const FrameFit fit = fitFirstFrame(
-        outerWidth_, outerHeight_, widget_->width(), widget_->height(), bool(widget_->windowState() & byUser),
-        frameMargins(widget_->windowHandle()->frameMargins()), qRound(leastClientWidth_ * scale_),
-        qRound(leastClientHeight_ * scale_));
-    if (fit.step == FrameFit::Wait)
-        return;
-    outerFitted_ = true;
-    if (fit.step == FrameFit::Leave)
-        return;
-    widget_->resize(fit.client.width, fit.client.height);
-    keepOnScreen();
-}
-
-// A window shrunk to fit its screen is also kept on it, frame included
-// once the frame is known: the room is toolkit/screen.h's, the move
-// toolkit/placement.h's.
-void Form::keepOnScreen()
-{
-    const QRect frame = widget_->frameGeometry();
-    int left = frame.x(), top = frame.y();
-    keepInRoom(left, top, outerWidth_, outerHeight_);
-    const Move move =
-        keptOnScreen(scale_, frame.x(), frame.y(), left, top, place_.hiddenLeft(), place_.hiddenTop());
-    if (move.move)
-        moveTo(move.left, move.top);
-}
-
-void Form::setLeastClientSize(int width, int height)
-{
-    leastClientWidth_ = width;
-    leastClientHeight_ = height;
-}
+void Form::setLeastClientSize(int width, int height) { place_.setLeastClientSize(width, height); }
 
 void Form::setColor(TColor color)
 {
@@ -365,7 +311,7 @@ void Form::setCaption(const std::string& caption) { widget_->setWindowTitle(toQS
 void Form::setFont(const Font& font)
 {
     font_ = font;
-    widget_->setFont(toQFont(font, scale_));
+    widget_->setFont(toQFont(font, scale()));
 }
 
 // The picture read by the reader of the format its suffix names.
@@ -386,7 +332,11 @@ void Form::show()
 {
     if (ended_)
         return;
-    placeOnScreen();
+    // On the monitor that holds the position asked for, at that monitor's
+    // scale; where the platform places windows itself, where it puts it.
+    place_.setScreens(screensNow());
+    apply(place_.open());
+    seeFrame();
     if (!widget_->windowHandle()) {
         widget_->winId(); // the native window, so that its exposes can be watched
         widget_->windowHandle()->installEventFilter(widget_);
@@ -394,7 +344,7 @@ void Form::show()
         coverBeyondCanvas();
     }
     widget_->show();
-    fitOuterSize();
+    seeFrame();
     widget_->activateWindow(); // without a window manager nothing else would
 }
 
@@ -439,9 +389,10 @@ void Form::invalidate() { invalidate(QRegion(QRect(QPoint(0, 0), widget_->size()
 
 void Form::invalidate(int x, int y, int width, int height)
 {
-    const int left = int(std::floor(x * scale_)), top = int(std::floor(y * scale_));
-    invalidate(QRegion(left, top, int(std::ceil((x + width) * scale_)) - left,
-                       int(std::ceil((y + height) * scale_)) - top));
+    const double scale = this->scale();
+    const int left = int(std::floor(x * scale)), top = int(std::floor(y * scale));
+    invalidate(QRegion(left, top, int(std::ceil((x + width) * scale)) - left,
+                       int(std::ceil((y + height) * scale)) - top));
 }
 
 void Form::invalidate(const QRegion& region)

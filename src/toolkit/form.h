@@ -15,6 +15,7 @@
 class Button;
 class Control;
 class Label;
+class QPoint;
 class QRect;
 class QRegion;
 class QWidget;
@@ -37,7 +38,7 @@ class Form : public Component {
     // Position of the outer frame on the screen: reading gives what setting
     // moved it to, or where the user has put it since. Without a window
     // manager the frame is the client area. Set before the window shows, it
-    // is where the window opens, as toolkit/screen.h places it; where the
+    // is where the window opens, as toolkit/placement.h places it; where the
     // platform neither places windows nor tells where they are (Wayland),
     // reading gives what was set.
     int left() const;
@@ -111,19 +112,18 @@ class Form : public Component {
     friend void setMainForm(Form* form); // hands the window to the guard and the boxes
 
     QWidget* widget() const;
+    QPoint framePosition() const;
     // Design pixels to the window's: 1, or below 1 for a window shrunk to fit.
-    double scale() const { return scale_; }
+    double scale() const { return place_.scale(); }
     QRect toWindow(int left, int top, int width, int height) const;
     void invalidate(const QRegion& region); // in the window's pixels
-    void fitOuterSize();
-    void placeOnScreen();
-    void rescale(double scale);
-    void keepOnScreen();
+    // Qt's facts for the placement, and its answers carried out.
+    FrameSeen frameSeen() const;
+    void seeFrame();
+    void apply(const WindowChange& change);
+    void rescale(bool controls);
     void fitCanvas();
     void coverBeyondCanvas();
-    void notePosition();
-    void moveTo(int left, int top);
-    void measureHiddenFrame();
     void runOnHide();
 
     Canvas canvas_;
@@ -133,14 +133,9 @@ class Form : public Component {
     std::vector<Button*> buttons_;
     std::vector<Control*> controls_;
     Font font_;
-    double scale_ = 1;
     TColor color_ = clWhite;
     TColor backgroundBrush_ = clWhite;
-    int outerWidth_ = 0, outerHeight_ = 0;   // at the scale
-    int designWidth_ = 0, designHeight_ = 0; // as designed
-    WindowPlace place_;
-    bool outerFitted_ = false;
-    int leastClientWidth_ = 0, leastClientHeight_ = 0; // as designed
+    WindowPlacement place_;
     bool paintPosted_ = false;
     bool ended_ = false;
     bool endFailed_ = false;

@@ -3,15 +3,15 @@
 
 // The one way in for tests: the Qt objects behind the toolkit's components,
 // for tests that drive them as the window system would or look at what Qt
-// holds, and the error box's and the screen rooms' replacements. Only tests
+// holds, and the error box's and the screens' replacements. Only tests
 // include this; the game speaks the toolkit's own words.
 
 #include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "toolkit/colors.h"
-#include "toolkit/screen.h"
+#include "toolkit/placement.h"
 
 class Button;
 class Canvas;
@@ -41,10 +41,8 @@ struct TestSeam {
     // Replaces the error box: each error goes to the reporter and nothing
     // shows; an empty function restores the box.
     static void setErrorReporter(std::function<void(const std::string& message)> reporter);
-    // The room windows have on the screen (toolkit/screen.h), in place of
-    // the monitors': several, one, or none at all; with shrink false
-    // windows are placed but keep their size.
-    static void setScreenRooms(std::vector<Monitor> monitors, bool shrink = true);
-    static void setScreenRoom(int left, int top, int width, int height, double pixelRatio);
-    static void clearScreenRoom();
+    // The screens windows are placed on (toolkit/screen.h), in place of
+    // Qt's: several monitors, one, or none, placing windows or not; none
+    // gives Qt's screens back.
+    static void setScreens(std::optional<Screens> screens);
 };

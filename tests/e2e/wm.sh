@@ -6,7 +6,7 @@
 # with or without a window manager, a window destroyed from outside and a
 # display that cannot be opened. In three parts, each a test of its own so
 # that they run side by side: "bare" (no window manager), "openbox",
-# "openbox-positions" (placed and saved positions under openbox) and
+# "openbox-positions" (placed, saved and moved positions under openbox) and
 # "openbox-wide" (a frame wider than the design left room for).
 # Usage: wm.sh <vornels binary> <assets folder> <position_window binary> <close_window binary> <part>
 set -euo pipefail
@@ -77,6 +77,50 @@ saved_position_rows() {
     [ "$(frame_geometry)" = "713,51 526x900" ] || fail "a position on no screen opened the frame at $(frame_geometry)"
     $closer "$window"
     expect_end "the run saved on no screen"
+}
+
+# moved_rows: the player's moves, each row from a file of 300,70: a move of
+# the frame (wmctrl, by the frame's corner), several in a row, or maximise
+# and restore cycles. The file keeps exactly where the frame is at the end,
+# and the next run opens there. Small moves up or left, and the frames Qt
+# reports while the window manager changes state, look like a hidden frame
+# border; none may be taken for one.
+moved_rows() {
+    local row move at
+    for row in "300,60" "299,69" "290,50" "300,80" "310,70" "300,60 500,300" \
+        "maximise maximise maximise" "maximise-and-close"; do
+        fresh_run_dir
+        crlf 300 70 8 6 4 2 0 "" 3 "" >"$work/run/VORNEL.TXT"
+        launch
+        wait_for_play
+        wait_for 20 "$row: the file's 300,70" frame_at "300,70 526x900"
+        for move in $row; do
+            case $move in
+            maximise*)
+                wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+                wait_for 20 "$row: not maximised" frame_at "0,0 1280x1024"
+                [ "$move" = maximise-and-close ] && continue
+                wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+                wait_for 20 "$row: not restored" frame_at "300,70 526x900"
+                ;;
+            *)
+                wmctrl -i -r "$window" -e "1,$move,-1,-1"
+                wait_for 20 "$row: not moved to $move" frame_at "$move 526x900"
+                ;;
+            esac
+        done
+        at=$(frame_geometry)
+        at=${at% *}
+        frame_close "$window"
+        expect_end "$row: the moved game"
+        [ "$(head -n2 "$work/run/VORNEL.TXT" | tr -d '\r' | paste -sd,)" = "$at" ] ||
+            fail "$row: the frame ended at $at, the file keeps $(head -n2 "$work/run/VORNEL.TXT" | tr -d '\r' | paste -sd,)"
+        launch
+        wait_for_play
+        wait_for 20 "$row: the next run at $at" frame_at "$at 526x900"
+        frame_close "$window"
+        expect_end "$row: the next run"
+    done
 }
 
 # destroyed_row: a window destroyed from outside ends the program the
@@ -213,6 +257,9 @@ part_openbox_positions() {
 
     step "openbox: the settings file keeps the position, ten runs in a row"
     saved_position_rows 10 frame_close
+
+    step "openbox: moved by the player, the file keeps where the frame is"
+    moved_rows
 }
 
 # start_wide_window_manager: openbox with a theme of wide borders (28

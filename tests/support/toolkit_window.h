@@ -2,7 +2,7 @@
 #pragma once
 
 // What the toolkit's tests share: a window with three buttons that counts
-// what its handlers see, and a screen room for one test.
+// what its handlers see, and the screens for one test.
 
 #include <QApplication>
 #include <QTest>
@@ -10,7 +10,7 @@
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-#include "toolkit/screen.h"
+#include "toolkit/placement.h"
 #include "toolkit/test_seam.h"
 
 // A bare window with three buttons, counting what its handlers see.
@@ -54,12 +54,16 @@ struct Window {
     QWidget* focus() const { return TestSeam::widget(form)->focusWidget(); }
 };
 
-// A screen room for one test; none again afterwards.
+// The screens for one test, in place of Qt's: one room of this size at the
+// top left (none for a width of 0: windows keep their size and place), or
+// any; Qt's again afterwards.
 struct ScreenRoom {
+    explicit ScreenRoom(Screens screens) { TestSeam::setScreens(std::move(screens)); }
     ScreenRoom(int width, int height, double pixelRatio = 1)
+        : ScreenRoom(width > 0 ? Screens{{{0, 0, width, height, pixelRatio}}} : Screens{})
     {
-        if (width > 0)
-            TestSeam::setScreenRoom(0, 0, width, height, pixelRatio);
     }
-    ~ScreenRoom() { TestSeam::clearScreenRoom(); }
+    ~ScreenRoom() { TestSeam::setScreens(std::nullopt); }
+    ScreenRoom(const ScreenRoom&) = delete;
+    ScreenRoom& operator=(const ScreenRoom&) = delete;
 };

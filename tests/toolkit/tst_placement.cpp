@@ -1,15 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where a window is and how its frame is fitted, as plain values: the frame's
-// fitting, the hidden frame (an invisible shadow counted in the extents), the
-// size at a scale, the shrunk window kept on the screen, and what reading a
-// window's place gives before it is placed, once placed and once the window
-// system is gone.
+// The window's place as plain values: its walk from the settings file's
+// Left and Top to the window and back (asked here, on these monitors, with
+// this frame: opens there, at this scale, and saves this), and the rules it
+// follows: the frame's fitting, the hidden frame (an invisible shadow counted
+// in the extents) and when it is learnt, the size at a scale, where a window
+// opens on several monitors, the shrunk window kept in its room, and what
+// reading a window's place gives before it is placed, once placed and once
+// the window system is gone.
 
+#include <QPoint>
+#include <QSize>
 #include <QTest>
 
 #include "toolkit/placement.h"
 
+// A frame seen at (left, top) with these extents, once the window is placed
+// or before.
+struct SeenFrame {
+    int left = 0, top = 0;
+    FrameMargins frame;
+    bool placed = true;
+};
+
 Q_DECLARE_METATYPE(FrameMargins)
+Q_DECLARE_METATYPE(std::vector<SeenFrame>)
+Q_DECLARE_METATYPE(Screens)
+Q_DECLARE_METATYPE(std::vector<Monitor>)
 
 namespace {
 
@@ -17,6 +33,18 @@ namespace {
 // shadow that the window manager leaves out when it places the window.
 const FrameMargins bordered{4, 24, 4, 4};
 const FrameMargins shadowed{40, 60, 40, 40};
+
+// A laptop panel and a large monitor, either of them the primary.
+const std::vector<Monitor> laptopFirst{{0, 0, 1366, 768}, {1366, 0, 1920, 1080}};
+const std::vector<Monitor> laptopSecond{{0, 0, 1920, 1080}, {1920, 0, 1366, 768}};
+const double laptop = 27.0 / 32; // 759 of 768 pixels
+
+// A frame seen at (left, top) with these extents, with the client area at
+// the outer size as set.
+FrameSeen seenAt(int left, int top, const FrameMargins& margins, int width = 526, int height = 900)
+{
+    return {true, left, top, margins, width, height, false};
+}
 
 class TestPlacement : public QObject {
     Q_OBJECT
@@ -138,127 +166,300 @@ class TestPlacement : public QObject {
         QTEST(size.height, "height");
     }
 
-    // The scale set with the bounds, and opening on the screen: where the
-    // platform places windows the monitor's scale counts, and a window is
-    // placed once only.
-    void scaleAndOpening()
+    // Where a window of 526 by 900 opens when asked for somewhere: on the
+    // monitor that holds most of it, at the scale that fits that monitor,
+    // and inside it when shrunk; on no monitor of its own screen, at the
+    // design's place (713, 51) on the primary. Its title bar is always where
+    // it can be taken hold of: below every monitor's top and a grip's width
+    // (64) on one, moved the least distance to get there.
+    void placeWindow_data()
     {
-        QCOMPARE(boundsScale(true, 0.5, 0.75), 0.5);
-        QCOMPARE(boundsScale(false, 0.5, 0.75), 0.75);
-
-        const Opening same = openOnScreen(false, true, 0.5, 0.5);
-        QVERIFY(same.place);
-        QVERIFY(!same.rescale);
-        const Opening other = openOnScreen(false, true, 1, 0.5);
-        QVERIFY(other.place);
-        QVERIFY(other.rescale);
-        QVERIFY(!openOnScreen(true, true, 1, 0.5).place); // placed already
-        QVERIFY(!openOnScreen(true, true, 1, 0.5).rescale);
-        QVERIFY(!openOnScreen(false, false, 1, 0.5).place); // the platform places it
-        QVERIFY(!openOnScreen(false, false, 1, 0.5).rescale);
-    }
-
-    // A window whose frame is at (100, 80) and that its room keeps at
-    // (kept...), its hidden frame as measured.
-    void keptOnScreen_data()
-    {
+        QTest::addColumn<std::vector<Monitor>>("monitors");
+        QTest::addColumn<QPoint>("asked");
+        QTest::addColumn<QPoint>("opens");
         QTest::addColumn<double>("scale");
-        QTest::addColumn<int>("keptLeft");
-        QTest::addColumn<int>("keptTop");
-        QTest::addColumn<int>("hiddenLeft");
-        QTest::addColumn<int>("hiddenTop");
-        QTest::addColumn<bool>("moves");
-        QTest::addColumn<int>("left");
-        QTest::addColumn<int>("top");
-        QTest::newRow("full scale stays") << 1.0 << 0 << 0 << 0 << 0 << false << 0 << 0;
-        QTest::newRow("shrunk, in its room") << 0.5 << 100 << 80 << 24 << 24 << false << 0 << 0;
-        QTest::newRow("shrunk, moved in") << 0.5 << 0 << 20 << 0 << 0 << true << 0 << 20;
-        QTest::newRow("shrunk, moved in, hidden frame") << 0.5 << 0 << 20 << 24 << 16 << true << 24 << 36;
-        QTest::newRow("shrunk, moved left only") << 0.75 << 60 << 80 << 24 << 24 << true << 84 << 104;
-        QTest::newRow("shrunk, moved up only") << 0.75 << 100 << 0 << 0 << 24 << true << 100 << 24;
+        const std::vector<Monitor> one{{0, 0, 1920, 1080}};
+        QTest::newRow("wholly on the large second monitor")
+            << laptopFirst << QPoint(1500, 50) << QPoint(1500, 50) << 1.0;
+        QTest::newRow("astride, mostly on the large one")
+            << laptopFirst << QPoint(1200, 50) << QPoint(1200, 50) << 1.0;
+        QTest::newRow("on the laptop panel, shrunk onto it")
+            << laptopFirst << QPoint(100, 60) << QPoint(100, 9) << laptop;
+        QTest::newRow("on the small second monitor, shrunk onto it")
+            << laptopSecond << QPoint(2000, 50) << QPoint(2000, 9) << laptop;
+        QTest::newRow("on no monitor, fitted to a small primary")
+            << laptopFirst << QPoint(5000, 5000) << QPoint(713, 9) << laptop;
+        QTest::newRow("on another X screen only") << one << QPoint(2000, 1100) << QPoint(713, 51) << 1.0;
+        QTest::newRow("near the limits of int")
+            << one << QPoint(2147483123, 2147482749) << QPoint(713, 51) << 1.0;
+        QTest::newRow("near the other limits")
+            << one << QPoint(-2147483647 - 1, -2147483647 - 1) << QPoint(713, 51) << 1.0;
+        QTest::newRow("left of every monitor") << one << QPoint(-600, 51) << QPoint(713, 51) << 1.0;
+        QTest::newRow("partly off, and draggable") << one << QPoint(-300, 500) << QPoint(-300, 500) << 1.0;
+        QTest::newRow("title bar above the top") << one << QPoint(-3, -30) << QPoint(-3, 0) << 1.0;
+        QTest::newRow("less than a grip on the left")
+            << one << QPoint(-500, 100) << QPoint(64 - 526, 100) << 1.0;
+        QTest::newRow("less than a grip on the right")
+            << one << QPoint(1900, 100) << QPoint(1920 - 64, 100) << 1.0;
+        QTest::newRow("title bar below the bottom")
+            << one << QPoint(100, 1070) << QPoint(100, 1080 - 24) << 1.0;
     }
-    void keptOnScreen()
+    void placeWindow()
     {
+        QFETCH(std::vector<Monitor>, monitors);
+        QFETCH(QPoint, asked);
+        const Placement at = ::placeWindow(Screens{monitors}, asked.x(), asked.y(), 526, 900, 713, 51);
+        QTEST(QPoint(at.left, at.top), "opens");
+        QTEST(at.scale, "scale");
+    }
+
+    // A window of 444 by 759 (526 by 900 shrunk to the laptop panel), its
+    // frame seen at a place, with its hidden frame as measured: where it is
+    // moved to keep it in the room of the monitor that holds it.
+    void keptInRoom_data()
+    {
+        QTest::addColumn<std::vector<Monitor>>("monitors");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPoint>("frame");
+        QTest::addColumn<QPoint>("hidden");
+        QTest::addColumn<bool>("moves");
+        QTest::addColumn<QPoint>("to");
+        const std::vector<Monitor> panel{{0, 0, 1366, 768}};
+        QTest::newRow("full scale stays")
+            << panel << 1.0 << QPoint(1000, 100) << QPoint() << false << QPoint();
+        QTest::newRow("shrunk, in its room")
+            << panel << laptop << QPoint(100, 9) << QPoint(24, 24) << false << QPoint();
+        QTest::newRow("shrunk, moved in")
+            << panel << laptop << QPoint(100, 20) << QPoint() << true << QPoint(100, 9);
+        QTest::newRow("shrunk, moved in, hidden frame")
+            << panel << laptop << QPoint(-30, 20) << QPoint(24, 16) << true << QPoint(24, 25);
+        QTest::newRow("shrunk, moved left only")
+            << panel << laptop << QPoint(1000, 9) << QPoint(24, 24) << true << QPoint(946, 33);
+        QTest::newRow("shrunk, moved up only")
+            << panel << laptop << QPoint(100, 50) << QPoint(0, 24) << true << QPoint(100, 33);
+        QTest::newRow("shrunk, on no monitor, stays")
+            << panel << laptop << QPoint(5000, 5000) << QPoint() << false << QPoint();
+        QTest::newRow("kept on the monitor that holds most of it")
+            << laptopFirst << laptop << QPoint(3000, 400) << QPoint() << true << QPoint(2842, 321);
+    }
+    void keptInRoom()
+    {
+        QFETCH(std::vector<Monitor>, monitors);
         QFETCH(double, scale);
-        QFETCH(int, keptLeft);
-        QFETCH(int, keptTop);
-        QFETCH(int, hiddenLeft);
-        QFETCH(int, hiddenTop);
-        const Move move = ::keptOnScreen(scale, 100, 80, keptLeft, keptTop, hiddenLeft, hiddenTop);
+        QFETCH(QPoint, frame);
+        QFETCH(QPoint, hidden);
+        const Move move =
+            ::keptInRoom(Screens{monitors}, scale, frame.x(), frame.y(), 444, 759, hidden.x(), hidden.y());
         QTEST(move.move, "moves");
-        if (move.move) {
-            QTEST(move.left, "left");
-            QTEST(move.top, "top");
-        }
+        if (move.move)
+            QTEST(QPoint(move.left, move.top), "to");
+    }
+
+    // The walk from the file to the window and back: the game's window
+    // (713, 51, 526 by 900, a least client area of 490 by 861) asked for
+    // somewhere, on these screens. The window manager puts the visible frame
+    // where the window is moved to, and Qt reports the frame the hidden
+    // border further up and left, with these extents. It opens there (or,
+    // where the program does not place it, stays where the bounds put it),
+    // at this scale, its client fitted to the frame, and reading its place
+    // gives what the file saves.
+    void walk_data()
+    {
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<QPoint>("asked");
+        QTest::addColumn<FrameMargins>("margins");
+        QTest::addColumn<QPoint>("hidden");
+        QTest::addColumn<double>("boundsScale");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<QPoint>("opens");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("rescaled");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QPoint>("saves");
+        const Screens large{{{0, 0, 1920, 1080}}};
+        const FrameMargins openbox{1, 20, 1, 5}, weston{32, 64, 32, 32};
+        const QPoint design(713, 51), none;
+        const QSize shrunk(442, 734); // 444 by 759 less the frame
+        QTest::newRow("no file, bare X: no frame") << large << design << FrameMargins{} << none << 1.0 << true
+                                                   << design << 1.0 << false << QSize(526, 900) << design;
+        QTest::newRow("the file's place, openbox's frame")
+            << large << QPoint(300, 70) << openbox << none << 1.0 << true << QPoint(300, 70) << 1.0 << false
+            << QSize(524, 875) << QPoint(300, 70);
+        QTest::newRow("weston's shadow in the extents: the least client area")
+            << large << QPoint(300, 70) << weston << QPoint(32, 32) << 1.0 << true << QPoint(300, 70) << 1.0
+            << false << QSize(490, 861) << QPoint(300, 70);
+        QTest::newRow("on the laptop panel: shrunk onto it")
+            << Screens{laptopFirst} << QPoint(100, 60) << openbox << none << laptop << true << QPoint(100, 9)
+            << laptop << false << shrunk << QPoint(100, 9);
+        QTest::newRow("on a small second monitor: rescaled as it opens there")
+            << Screens{laptopSecond} << QPoint(2000, 50) << openbox << none << 1.0 << true << QPoint(2000, 9)
+            << laptop << true << shrunk << QPoint(2000, 9);
+        // The scale set with the bounds is the monitor's the design place is
+        // on, not the one that fits the primary.
+        QTest::newRow("the design on a small monitor that is not the primary")
+            << Screens{{{1366, 0, 1920, 1080}, {0, 0, 1366, 768}}} << design << openbox << none << laptop
+            << true << QPoint(713, 9) << laptop << false << shrunk << QPoint(713, 9);
+        QTest::newRow("on no monitor: the design's place")
+            << Screens{laptopFirst} << QPoint(5000, 5000) << openbox << none << laptop << true
+            << QPoint(713, 9) << laptop << false << shrunk << QPoint(713, 9);
+        QTest::newRow("the player's scale factor: full size on the panel")
+            << Screens{{laptopFirst.front()}, false} << QPoint(100, 60) << openbox << none << 1.0 << true
+            << QPoint(100, 60) << 1.0 << false << QSize(524, 875) << QPoint(100, 60);
+        QTest::newRow("no rooms: the place as asked")
+            << Screens{} << QPoint(-30, 70) << openbox << none << 1.0 << true << QPoint(-30, 70) << 1.0
+            << false << QSize(524, 875) << QPoint(-30, 70);
+        // The compositor places the window, fitted to the primary; the file
+        // keeps what it held.
+        QTest::newRow("Wayland: the compositor places it")
+            << Screens{{laptopFirst.front()}, true, false} << QPoint(100, 60) << FrameMargins{} << none
+            << laptop << false << design << laptop << false << QSize(444, 759) << QPoint(100, 60);
+        QTest::newRow("nobody looks: the place as read")
+            << Screens{{}, true, false} << QPoint(-99999999, 99999999) << FrameMargins{} << none << 1.0
+            << false << design << 1.0 << false << QSize(526, 900) << QPoint(-99999999, 99999999);
+    }
+    void walk()
+    {
+        QFETCH(Screens, screens);
+        QFETCH(QPoint, asked);
+        QFETCH(FrameMargins, margins);
+        QFETCH(QPoint, hidden);
+        WindowPlacement place;
+        place.setScreens(screens);
+        const WindowChange bounds = place.setBounds(713, 51, 526, 900);
+        place.setLeastClientSize(490, 861);
+        QVERIFY(bounds.move.move);
+        QCOMPARE(QPoint(bounds.move.left, bounds.move.top), QPoint(713, 51));
+        QTEST(place.scale(), "boundsScale");
+        QVERIFY(!place.setPosition(asked.x(), asked.y()).move.move); // where it will open
+
+        const WindowChange opening = place.open();
+        QTEST(opening.move.move, "placed");
+        const QPoint at = opening.move.move ? QPoint(opening.move.left, opening.move.top) : QPoint(713, 51);
+        QTEST(at, "opens");
+        QTEST(place.scale(), "scale");
+        QTEST(opening.rescale, "rescaled");
+
+        const WindowSize outer = place.outerSize();
+        const FrameSeen first =
+            seenAt(at.x() - hidden.x(), at.y() - hidden.y(), margins, outer.width, outer.height);
+        const WindowChange fit = place.see(first);
+        QTEST(fit.resize ? QSize(fit.client.width, fit.client.height) : QSize(outer.width, outer.height),
+              "client");
+        QVERIFY(!fit.move.move);
+        QTEST(QPoint(place.left(first.left), place.top(first.top)), "saves");
+
+        const WindowChange again = place.open(); // once only
+        QVERIFY(!again.move.move);
+        QVERIFY(!again.rescale);
     }
 
     // One window's life, step by step: what reading its place gives.
     void readingThePlace()
     {
-        WindowPlace place;
-        place.setDesign(100, 50);
-        place.ask(100, 50);
+        WindowPlacement place;
+        place.setScreens(Screens{});
+        place.setBounds(100, 50, 526, 900);
         QCOMPARE(place.left(999), 100); // not placed: what was set, whatever the frame
         QCOMPARE(place.top(999), 50);
-        place.ask(-30, 70);
+        QVERIFY(!place.setPosition(-30, 70).move.move);
         QCOMPARE(place.left(0), -30);
         QCOMPARE(place.top(0), 70);
-        QCOMPARE(place.designLeft(), 100); // the design's stays for a window on no monitor
-        QCOMPARE(place.designTop(), 50);
-        place.note(5, 5); // a move event before placing changes nothing read
+        place.see(seenAt(5, 5, shadowed)); // a frame seen before placing changes nothing read
         QCOMPARE(place.left(5), -30);
 
-        place.place();
-        place.moved(200, 150);
-        place.ask(1, 1); // once placed the frame tells, not what was asked
-        QCOMPARE(place.left(200), 200);
+        place.setPosition(200, 150);
+        const WindowChange opening = place.open();
+        QCOMPARE(QPoint(opening.move.left, opening.move.top), QPoint(200, 150));
+        QCOMPARE(place.left(200), 200); // once placed the frame tells, not what was asked
         QCOMPARE(place.top(150), 150);
 
         // The window manager puts the frame a shadow up and left of the place.
-        place.measureHiddenFrame(176, 126, shadowed);
-        QVERIFY(place.hiddenMeasured());
+        place.see(seenAt(176, 126, shadowed));
+        QVERIFY(place.hiddenSettled());
         QCOMPARE(place.hiddenLeft(), 24);
         QCOMPARE(place.hiddenTop(), 24);
         QCOMPARE(place.left(176), 200); // read back and moved to: the same place
         QCOMPARE(place.top(126), 150);
-        place.moved(300, 300);
-        place.measureHiddenFrame(290, 290, shadowed); // taken once only
+        const Move same = place.setPosition(place.left(176), place.top(126)).move;
+        QCOMPARE(QPoint(same.left, same.top), QPoint(200, 150));
+        place.setPosition(300, 300);
+        place.see(seenAt(290, 290, shadowed)); // taken once only
         QCOMPARE(place.hiddenLeft(), 24);
         QCOMPARE(place.hiddenTop(), 24);
 
-        place.note(276, 276);
-        place.ask(8, 8); // a placed window is where it was seen, not where asked
+        place.see(seenAt(276, 276, shadowed));
+        place.setPosition(8, 8); // a placed window is where it was seen, not where asked
         place.loseWindowSystem();
         QCOMPARE(place.left(0), 300); // gone: where it was last seen
         QCOMPARE(place.top(0), 300);
-        place.ask(7, 7);
+        QVERIFY(!place.setPosition(7, 7).move.move);
         QCOMPARE(place.left(0), 300);
-        place.note(0, 0);
+        place.see(seenAt(0, 0, shadowed));
         QCOMPARE(place.top(0), 300);
     }
 
-    // No hidden frame before the window is placed, nor from an offset
-    // that does not show one; a lost window system that was never placed
-    // (Wayland) reads what was set.
-    void hiddenFrameOnlyOncePlaced()
+    // The frames seen after the program moved its window to (100, 100), and
+    // the hidden frame they leave: only the window manager's answer to that
+    // first move counts, whatever moves, maximises and stale extents follow.
+    void hiddenFrameSettlesOnce_data()
     {
-        WindowPlace place;
-        place.ask(100, 100);
-        place.moved(100, 100);
-        place.measureHiddenFrame(76, 76, shadowed);
-        QVERIFY(!place.hiddenMeasured());
-        place.place();
-        place.measureHiddenFrame(100, 100, shadowed);
-        QVERIFY(!place.hiddenMeasured());
-        place.measureHiddenFrame(60, 40, shadowed);
-        QVERIFY(!place.hiddenMeasured());
-        place.measureHiddenFrame(90, 100, shadowed);
-        QVERIFY(place.hiddenMeasured());
-        QCOMPARE(place.hiddenLeft(), 10);
-        QCOMPARE(place.hiddenTop(), 0);
+        QTest::addColumn<std::vector<SeenFrame>>("seen");
+        QTest::addColumn<int>("hiddenLeft");
+        QTest::addColumn<int>("hiddenTop");
+        const FrameMargins none{};
+        QTest::newRow("placed as asked") << std::vector<SeenFrame>{{100, 100, bordered}} << 0 << 0;
+        QTest::newRow("a shadow up and left") << std::vector<SeenFrame>{{76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("a shadow on the left only") << std::vector<SeenFrame>{{90, 100, shadowed}} << 10 << 0;
+        QTest::newRow("no frame yet, then a shadow")
+            << std::vector<SeenFrame>{{100, 100, none}, {76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("client still where asked, then a shadow")
+            << std::vector<SeenFrame>{{60, 40, shadowed}, {76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("seen before placing, then as asked")
+            << std::vector<SeenFrame>{{76, 76, shadowed, false}, {100, 100, shadowed}} << 0 << 0;
+        QTest::newRow("weston: at 0, 0 until placed, then a shadow")
+            << std::vector<SeenFrame>{{0, 0, shadowed}, {0, 0, shadowed}, {76, 76, shadowed}} << 24 << 24;
+        QTest::newRow("no answer yet, then as asked, then 1 up and left")
+            << std::vector<SeenFrame>{{0, 0, bordered}, {100, 100, bordered}, {99, 99, bordered}} << 0 << 0;
+        QTest::newRow("placed, then moved 10 up by the player")
+            << std::vector<SeenFrame>{{100, 100, bordered}, {100, 90, bordered}} << 0 << 0;
+        QTest::newRow("placed, then moved 1 up and left")
+            << std::vector<SeenFrame>{{100, 100, bordered}, {99, 99, bordered}} << 0 << 0;
+        // Maximised: Qt gives the new client place with the old extents,
+        // then the frame without borders.
+        QTest::newRow("placed, then maximised")
+            << std::vector<SeenFrame>{{100, 100, bordered}, {99, 99, bordered}, {0, 0, {0, 19, 0, 0}}} << 0
+            << 0;
+        QTest::newRow("a shadow, then moved by the player")
+            << std::vector<SeenFrame>{{76, 76, shadowed}, {70, 60, shadowed}, {500, 300, shadowed}} << 24
+            << 24;
+    }
+    void hiddenFrameSettlesOnce()
+    {
+        QFETCH(std::vector<SeenFrame>, seen);
+        WindowPlacement place;
+        place.setScreens(Screens{});
+        place.setBounds(100, 100, 526, 900);
+        for (const SeenFrame& frame : seen) {
+            if (frame.placed && !place.placed())
+                place.open();
+            place.see(seenAt(frame.left, frame.top, frame.frame));
+        }
+        QTEST(place.hiddenLeft(), "hiddenLeft");
+        QTEST(place.hiddenTop(), "hiddenTop");
+        const SeenFrame& last = seen.back();
+        QCOMPARE(QPoint(place.left(last.left), place.top(last.top)),
+                 QPoint(last.left + place.hiddenLeft(), last.top + place.hiddenTop()));
+    }
 
-        WindowPlace unplaced;
-        unplaced.ask(12, 34);
+    // A lost window system that was never placed (Wayland) reads what was
+    // set.
+    void unplacedReadsWhatWasSet()
+    {
+        WindowPlacement unplaced;
+        unplaced.setScreens(Screens{{}, true, false});
+        unplaced.setBounds(713, 51, 526, 900);
+        unplaced.setPosition(12, 34);
+        unplaced.open();
         unplaced.loseWindowSystem();
         QCOMPARE(unplaced.left(500), 12);
         QCOMPARE(unplaced.top(500), 34);

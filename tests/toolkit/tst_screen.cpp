@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The screen's room: a window shrunk to fit it, placed on its monitor,
-// the player's scale factor, a window on no screen.
+// The screens as Qt has them, and a real window placed on them: shrunk to
+// fit a room, opened on its monitor, the player's scale factor, a window on
+// no screen. The placing rules themselves are tst_placement's.
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
 #include "toolkit/test_seam.h"
 #include "toolkit_window.h"
-
-Q_DECLARE_METATYPE(std::vector<Monitor>)
 
 class ScreenTest : public QObject {
     Q_OBJECT
@@ -51,7 +50,7 @@ class ScreenTest : public QObject {
         QFETCH(double, scale);
         QFETCH(QPoint, shownAt);
         ScreenRoom screen(room.width(), room.height(), pixelRatio);
-        QCOMPARE(scaleToFit(526, 900), scale);
+        QCOMPARE(scaleToFit(screensNow(), 526, 900), scale);
         Form form;
         form.setBounds(713, 51, 526, 900);
         Label label(form);
@@ -85,66 +84,13 @@ class ScreenTest : public QObject {
         QCOMPARE(window->frameGeometry().topLeft(), shownAt);
     }
 
-    // A window opens on the monitor that holds most of it, at the scale
-    // that fits that monitor, and inside it when shrunk; on no monitor of
-    // its own screen, at the design's place on the primary. Its title bar is
-    // always where it can be taken hold of: below every monitor's top and a
-    // grip's width (64) on one, moved the least distance to get there.
-    void placement_data()
-    {
-        QTest::addColumn<std::vector<Monitor>>("monitors");
-        QTest::addColumn<QPoint>("asked");
-        QTest::addColumn<QPoint>("opens");
-        QTest::addColumn<double>("scale");
-        const std::vector<Monitor> laptopFirst{{0, 0, 1366, 768}, {1366, 0, 1920, 1080}};
-        const std::vector<Monitor> laptopSecond{{0, 0, 1920, 1080}, {1920, 0, 1366, 768}};
-        const std::vector<Monitor> one{{0, 0, 1920, 1080}};
-        const double laptop = 27.0 / 32; // 759 of 768 pixels
-        QTest::newRow("wholly on the large second monitor")
-            << laptopFirst << QPoint(1500, 50) << QPoint(1500, 50) << 1.0;
-        QTest::newRow("astride, mostly on the large one")
-            << laptopFirst << QPoint(1200, 50) << QPoint(1200, 50) << 1.0;
-        QTest::newRow("on the laptop panel, shrunk onto it")
-            << laptopFirst << QPoint(100, 60) << QPoint(100, 9) << laptop;
-        QTest::newRow("on the small second monitor, shrunk onto it")
-            << laptopSecond << QPoint(2000, 50) << QPoint(2000, 9) << laptop;
-        QTest::newRow("on no monitor, fitted to a small primary")
-            << laptopFirst << QPoint(5000, 5000) << QPoint(713, 9) << laptop;
-        QTest::newRow("on another X screen only") << one << QPoint(2000, 1100) << QPoint(713, 51) << 1.0;
-        QTest::newRow("near the limits of int")
-            << one << QPoint(2147483123, 2147482749) << QPoint(713, 51) << 1.0;
-        QTest::newRow("near the other limits")
-            << one << QPoint(-2147483647 - 1, -2147483647 - 1) << QPoint(713, 51) << 1.0;
-        QTest::newRow("left of every monitor") << one << QPoint(-600, 51) << QPoint(713, 51) << 1.0;
-        QTest::newRow("partly off, and draggable") << one << QPoint(-300, 500) << QPoint(-300, 500) << 1.0;
-        QTest::newRow("title bar above the top") << one << QPoint(-3, -30) << QPoint(-3, 0) << 1.0;
-        QTest::newRow("less than a grip on the left")
-            << one << QPoint(-500, 100) << QPoint(64 - 526, 100) << 1.0;
-        QTest::newRow("less than a grip on the right")
-            << one << QPoint(1900, 100) << QPoint(1920 - 64, 100) << 1.0;
-        QTest::newRow("title bar below the bottom")
-            << one << QPoint(100, 1070) << QPoint(100, 1080 - 24) << 1.0;
-    }
-    void placement()
-    {
-        QFETCH(std::vector<Monitor>, monitors);
-        QFETCH(QPoint, asked);
-        QFETCH(QPoint, opens);
-        QFETCH(double, scale);
-        TestSeam::setScreenRooms(monitors);
-        const Placement at = placeWindow(asked.x(), asked.y(), 526, 900, 713, 51);
-        TestSeam::clearScreenRoom();
-        QCOMPARE(QPoint(at.left, at.top), opens);
-        QCOMPARE(at.scale, scale);
-    }
-
     // The window takes that place when it shows, after its controls were
     // laid out for the primary monitor: on a smaller second monitor they
     // follow the scale there, fonts too. Reading the position gives where
     // it opened.
     void windowOpensOnItsMonitor()
     {
-        TestSeam::setScreenRooms({{0, 0, 1920, 1080}, {1920, 0, 1366, 768}});
+        ScreenRoom screens(Screens{{{0, 0, 1920, 1080}, {1920, 0, 1366, 768}}});
         Form form;
         form.setBounds(713, 51, 526, 900);
         Button button(form);
@@ -157,7 +103,6 @@ class ScreenTest : public QObject {
         QCOMPARE(form.left(), 2000);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        TestSeam::clearScreenRoom();
         const double scale = 27.0 / 32;
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(2000, 9));
         QCOMPARE(QPoint(form.left(), form.top()), QPoint(2000, 9));
@@ -175,16 +120,31 @@ class ScreenTest : public QObject {
     {
         const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
         qputenv("QT_SCALE_FACTOR", "1");
-        fitWindowsToScreen();
-        QCOMPARE(scaleToFit(5000, 5000), 1.0);
+        QCOMPARE(scaleToFit(readScreens(true), 5000, 5000), 1.0);
         qunsetenv("QT_SCALE_FACTOR");
-        fitWindowsToScreen();
+        const Screens screens = readScreens(true);
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
-        QVERIFY(scaleToFit(screen.width() * 2, screen.height()) < 1);
-        QCOMPARE(scaleToFit(screen.width(), screen.height()), 1.0);
-        TestSeam::clearScreenRoom();
+        QVERIFY(scaleToFit(screens, screen.width() * 2, screen.height()) < 1);
+        QCOMPARE(scaleToFit(screens, screen.width(), screen.height()), 1.0);
         if (!saved.isNull())
             qputenv("QT_SCALE_FACTOR", saved);
+    }
+
+    // Where the platform places windows itself, only the primary monitor
+    // counts, and the program places nothing; on offscreen, where nobody
+    // looks, there is no room either.
+    void screensOfThePlatform()
+    {
+        QVERIFY(readScreens(true).placesWindows);
+        const Screens wayland = readScreens(false);
+        QVERIFY(!wayland.placesWindows);
+        QCOMPARE(wayland.monitors.size(), size_t(1));
+        QCOMPARE(wayland.monitors.front().width, QGuiApplication::primaryScreen()->availableSize().width());
+        if (platform() != Platform::NoScreen)
+            QSKIP("the tests run on Qt's offscreen platform");
+        const Screens nowhere = screensNow();
+        QVERIFY(nowhere.monitors.empty());
+        QVERIFY(!nowhere.placesWindows);
     }
 
     // On no screen that anybody looks at, a window keeps the place it was
@@ -192,9 +152,7 @@ class ScreenTest : public QObject {
     // to put it, and none to read back.
     void windowOnNoScreenKeepsItsPlace()
     {
-        ScreenRoom room(800, 600);
-        placeWindowsNowhere();
-        const auto undo = qScopeGuard([] { placeWindowsNowhere(false); });
+        ScreenRoom nowhere(Screens{{}, true, false});
         Form form;
         form.setBounds(713, 51, 526, 900);
         form.show();
