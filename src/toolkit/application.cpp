@@ -8,7 +8,6 @@
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/platform.h"
-#include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
 #include "toolkit/window_system.h"
 
@@ -56,14 +55,6 @@ Application::~Application()
     if (ran_)
         endBeforeHangingTeardown(status_);
     app_.reset();
-}
-
-void Application::setName(const std::string& name) { QApplication::setApplicationName(toQString(name)); }
-
-void Application::setTitle(const std::string& text)
-{
-    setBoxTitle(text);
-    QApplication::setApplicationDisplayName(toQString(text));
 }
 
 // A display that cannot show the window is refused before the window is

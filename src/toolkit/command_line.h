@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
-// What a program says of itself on its command line.
+// What a program says of itself: on its command line, and named by it
+// (nameProgram), in its messages and boxes.
 struct ProgramInfo {
-    std::string name;        // the command, as in "Usage: name"
+    std::string name;        // the command, as in "Usage: name"; begins its messages
+    std::string title;       // over its boxes, and in the window system's list
     std::string version;     // "name version" is the answer to --version
     std::string description; // one line under the usage
 };

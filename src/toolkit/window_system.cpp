@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QScreen>
 
 #include "toolkit/endings.h"
@@ -67,9 +66,9 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
     const char* environment = std::getenv("DISPLAY");
     const std::string display = !displayAsked.empty() ? displayAsked : environment ? environment : "";
     if (displayRefused && !display.empty()) {
-        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName().c_str(), display.c_str());
+        sayLine("cannot open the display \"" + display + "\"");
     } else if (displayRefused) {
-        std::fprintf(stderr, "%s: cannot open the display: DISPLAY is not set\n", programName().c_str());
+        sayLine("cannot open the display: DISPLAY is not set");
     } else {
         for (const StartupMessage& m : startupMessages)
             std::fprintf(stderr, "%s\n", qPrintable(m.text));
@@ -78,10 +77,9 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
         std::string platform = !platformAsked.empty() ? platformAsked : playersPlatform;
         platform = platform.substr(0, platform.find(':'));
         if (platform.empty())
-            std::fprintf(stderr, "%s: cannot start the window system\n", programName().c_str());
+            sayLine("cannot start the window system");
         else
-            std::fprintf(stderr, "%s: cannot start the window system \"%s\"\n", programName().c_str(),
-                         platform.c_str());
+            sayLine("cannot start the window system \"" + platform + "\"");
     }
     std::fflush(stderr);
     std::_Exit(1); // nothing has been shown or written yet
@@ -136,9 +134,7 @@ void dropBrokenScaleFactor()
     const double factor = text.toDouble(&isNumber);
     if (isNumber && std::isfinite(factor) && factor > 0)
         return;
-    std::fprintf(stderr, "%s: QT_SCALE_FACTOR=%s is not a positive number and is ignored\n",
-                 programName().c_str(), text.constData());
-    std::fflush(stderr);
+    sayLine("QT_SCALE_FACTOR=" + text.toStdString() + " is not a positive number and is ignored");
     qunsetenv("QT_SCALE_FACTOR");
 }
 
@@ -146,8 +142,6 @@ void dropBrokenScaleFactor()
 
 std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
 {
-    if (argc > 0)
-        setProgramName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
     ignoreBrokenPipes();
     noteCommandLineChoices(argc, argv);
     dropBrokenScaleFactor();

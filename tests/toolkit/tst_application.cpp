@@ -57,7 +57,7 @@ class ApplicationTest : public QObject {
         int argc = 1;
         char name[] = "tst_application";
         char* argv[] = {name, nullptr};
-        reportErrorBeforeStart(argc, argv, "Title", "cannot start");
+        reportErrorBeforeStart(argc, argv, "cannot start");
         QTest::qWait(300);
         QVERIFY(!shown);
     }

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* childMode = "TST_COMMAND_LINE_CHILD";
-const ProgramInfo program{"tst_command_line", "1", "a test"};
+const ProgramInfo program{.name = "tst_command_line", .title = "", .version = "1", .description = "a test"};
 
 // The child: "qt" prints how many of its arguments Qt left in argv, "help"
 // answers its command line as a program would.
