@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "toolkit/command_line.h"
 #include "toolkit/endings.h"
 #include "toolkit/error_box.h"
 
@@ -42,17 +43,6 @@ std::string playersPlatform;
 
 // What the command line asked for, which wins over the environment.
 std::string platformAsked, displayAsked;
-
-void noteCommandLineChoices(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "-platform" || option == "--platform")
-            platformAsked = argv[i + 1];
-        else if (option == "-display" || option == "--display")
-            displayAsked = argv[i + 1];
-    }
-}
 
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -143,7 +133,8 @@ void dropBrokenScaleFactor()
 std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
 {
     ignoreBrokenPipes();
-    noteCommandLineChoices(argc, argv);
+    platformAsked = qtOptionValue(argc, argv, "platform");
+    displayAsked = qtOptionValue(argc, argv, "display");
     dropBrokenScaleFactor();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     auto app = makeApplication(argc, argv);
