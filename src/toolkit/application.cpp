@@ -7,7 +7,6 @@
 #include "toolkit/endings.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
-#include "toolkit/qt_bridge.h"
 #include "toolkit/window_system.h"
 
 static Form* theForm = nullptr;
@@ -50,14 +49,6 @@ Application::~Application()
     if (ran_)
         endBeforeHangingTeardown(status_);
     app_.reset();
-}
-
-void Application::setName(const std::string& name) { QApplication::setApplicationName(toQString(name)); }
-
-void Application::setTitle(const std::string& text)
-{
-    setBoxTitle(text);
-    QApplication::setApplicationDisplayName(toQString(text));
 }
 
 // A display that cannot show the window is refused before the window is

@@ -22,16 +22,12 @@ void setMainForm(Form* form);
 // names mapped to installed faces. Application calls it; so do tests.
 void setUpToolkit();
 
-// The program: start-up, title, the main window, the event loop.
+// The program: start-up, the main window, the event loop. Its name and
+// title are given before it, by nameProgram.
 class Application {
   public:
     Application(int& argc, char** argv);
     ~Application();
-
-    // The program's short name, which names its settings and caches.
-    void setName(const std::string& name);
-    // The name under which the window system lists the program.
-    void setTitle(const std::string& title);
 
     // Makes the main window: assigns ref before the window's creation
     // handler runs. No other form becomes the main one.

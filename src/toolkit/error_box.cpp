@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include "toolkit/command_line.h"
 #include "toolkit/endings.h"
 #include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
@@ -28,9 +29,20 @@ void TestSeam::setErrorReporter(std::function<void(const std::string&)> reporter
     errorReporter = std::move(reporter);
 }
 
-const std::string& programName() { return name; }
-void setProgramName(const std::string& programName) { name = programName; }
-void setBoxTitle(const std::string& boxTitle) { title = boxTitle; }
+void nameProgram(const ProgramInfo& program)
+{
+    name = program.name;
+    title = program.title;
+    QCoreApplication::setApplicationName(toQString(program.name));
+    QGuiApplication::setApplicationDisplayName(toQString(program.title));
+}
+
+void sayLine(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
 void setBoxParent(QWidget* parent) { boxParent = parent; }
 void stopShowingBoxes() { noBoxes = true; }
 
@@ -58,13 +70,12 @@ void reportError(const std::string& message)
         errorReporter(message);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
-    std::fflush(stderr);
+    sayLine(message);
     if (!noBoxes && platform() != Platform::NoScreen)
         showBox(title, message, boxParent);
 }
 
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message)
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& message)
 {
     if (errorReporter) {
         errorReporter(message);
@@ -100,8 +111,7 @@ static void dropPaintingComplaints(QtMsgType type, const QMessageLogContext& con
 
 void reportDisplayRefused(const std::string& boxTitle, const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
-    std::fflush(stderr);
+    sayLine(message);
     if (errorReporter) {
         errorReporter(message);
         return;

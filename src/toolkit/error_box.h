@@ -8,6 +8,16 @@
 #include <string>
 
 class QWidget;
+struct ProgramInfo;
+
+// Names the program, first thing in main, for all it says: its lines on
+// standard error begin with its name, its boxes bear its title, and Qt
+// takes both (the name for the window's class and Qt's caches, the title
+// for the window system's list). Unnamed, it is "program", with no title.
+void nameProgram(const ProgramInfo& program);
+
+// One line on standard error, after the program's name: "name: text".
+void sayLine(const std::string& text);
 
 // Tests replace the box with TestSeam::setErrorReporter.
 void reportError(const std::string& message);
@@ -15,15 +25,11 @@ void reportError(const std::string& message);
 // Shows one error box for a program that ends before any window exists,
 // with its own event loop; a test's replacement of the box is used when
 // set. Without a window system to show it on, it shows nothing.
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message);
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& message);
 
 // Toolkit-internal, for the application and its endings.
 
-// The name that begins the program's lines on standard error, and the
-// boxes' title and parent window (none: a box of its own).
-const std::string& programName();
-void setProgramName(const std::string& name);
-void setBoxTitle(const std::string& title);
+// The boxes' parent window (none: a box of its own).
 void setBoxParent(QWidget* parent);
 
 // The refusal of a display that cannot show the window, before it is made:

@@ -11,8 +11,6 @@
 
 void Form::takeFocus() { widget()->setFocus(Qt::OtherFocusReason); }
 
-bool Form::holdsFocus() const { return widget()->focusWidget() == widget() || !widget()->focusWidget(); }
-
 // Buttons of one tab order keep the order they were made in: the place
 // made is the second key. Not std::stable_sort, whose buffer libstdc++ 12
 // takes through get_temporary_buffer, deprecated, which clang 19 reports.

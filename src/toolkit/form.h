@@ -101,7 +101,6 @@ class Form : public Component {
     void focusFirstButton(int step);
     void addButton(Button* button) { buttons_.push_back(button); }
     void takeFocus();
-    bool holdsFocus() const; // the window itself, not one of its controls
 
   private:
     friend class FormWidget;

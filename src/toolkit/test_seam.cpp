@@ -3,13 +3,22 @@
 
 #include <QRegion>
 #include <QTimer>
+#include <QWidget>
 
 #include "toolkit/canvas.h"
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
 
 QWidget* TestSeam::widget(const Form& form) { return form.widget(); }
-// The buttons' and labels' are beside their widget classes, in controls.cpp.
+
+bool TestSeam::holdsFocus(const Form& form)
+{
+    const QWidget* window = form.widget();
+    return window->focusWidget() == window || !window->focusWidget();
+}
+
+// The buttons' and labels' are beside their widget classes, in controls.cpp,
+// and the canvas's text height beside its surface, in canvas.cpp.
 QTimer* TestSeam::timer(const Timer& timer) { return timer.timer_.get(); }
 const QImage& TestSeam::image(const Canvas& canvas) { return canvas.image(); }
 
