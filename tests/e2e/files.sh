@@ -17,11 +17,7 @@ set -euo pipefail
 
 game=$(realpath "$1") assets=$(realpath "$2") part=$3
 . "$(dirname "$0")/lib.sh"
-case "$part" in
-any-user) ;;
-root) needs_root "the run folder of another user, a device node of our own, links of another user" ;;
-*) fail "no part '$part'" ;;
-esac
+parts any-user "root:the run folder of another user, a device node of our own, links of another user"
 start_display
 chmod 755 "$work" # the unprivileged player must reach the run folder
 
@@ -185,8 +181,4 @@ another member's link to their own file in a group's shared folder, whose save w
 ROWS
 }
 
-case "$part" in
-any-user) part_any_user ;;
-root) part_root ;;
-esac
-echo "PASS"
+run_part

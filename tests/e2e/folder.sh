@@ -16,11 +16,7 @@ set -euo pipefail
 
 game=$(realpath "$1") assets=$(realpath "$2") hold_lock=$(realpath "$3") part=$4
 . "$(dirname "$0")/lib.sh"
-case "$part" in
-any-user) ;;
-root) needs_root "a neighbour: another user beside the player's folder" ;;
-*) fail "no part '$part'" ;;
-esac
+parts any-user "root:a neighbour: another user beside the player's folder"
 start_display
 
 file=$work/run/VORNEL.TXT lock=$work/run/.vornels.lock
@@ -396,8 +392,4 @@ a link to the player's file|link|LOCK is a link
 ROWS
 }
 
-case "$part" in
-any-user) part_any_user ;;
-root) part_root ;;
-esac
-echo "PASS"
+run_part

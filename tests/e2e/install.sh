@@ -18,11 +18,7 @@ if [ "$part" = root ] && [ "$(id -u)" = 0 ] && [ -z "${E2E_OWN_MOUNTS:-}" ] && u
     E2E_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
 fi
 . "$(dirname "$0")/lib.sh"
-case "$part" in
-any-user) ;;
-root) needs_root "a data folder of another user's" ;;
-*) fail "no part '$part'" ;;
-esac
+parts any-user "root:a data folder of another user's"
 id=org.vornels.Vornels
 export HOME=$work/home
 unset XDG_DATA_HOME
@@ -182,139 +178,138 @@ part_root() {
     [ -z "$(written_in_etc)" ] || fail "the launcher wrote in /etc: $(written_in_etc)"
     umount /etc "$work/etc"
 }
-if [ "$part" = root ]; then
-    part_root
-    echo "PASS"
-    exit 0
-fi
+# The rows any user runs: the player's own install, its starts and its
+# refusals.
+part_any_user() {
+    step "the first start makes the player's folder"
+    [ ! -e "$player" ] || fail "the player's folder is there before the first start"
+    run_launcher
+    for file in VORNEL.TXT stro0.bmp stro1.bmp; do
+        cmp -s "$player/$file" "$data/$file" || fail "$file is not the installed one"
+    done
+    [ "$(stat -c %U "$player/VORNEL.TXT")" = "$(stat -c %U "$HOME")" ] || fail "the player's file is not the player's"
+    [ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "vornels", "vornels"' ] ||
+        fail "the menu entry's StartupWMClass does not match $(xprop -id "$window" WM_CLASS)"
+    shoot first
+    end_with_esc
+    [ -f "$player/VORNEL.TXT" ] || fail "the settings file is gone after the first run"
+    [ "$(scores "$player/VORNEL.TXT")" = "$(scores "$assets/VORNEL.TXT")" ] || fail "the first run lost the scores"
 
-step "the first start makes the player's folder"
-[ ! -e "$player" ] || fail "the player's folder is there before the first start"
-run_launcher
-for file in VORNEL.TXT stro0.bmp stro1.bmp; do
-    cmp -s "$player/$file" "$data/$file" || fail "$file is not the installed one"
-done
-[ "$(stat -c %U "$player/VORNEL.TXT")" = "$(stat -c %U "$HOME")" ] || fail "the player's file is not the player's"
-[ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "vornels", "vornels"' ] ||
-    fail "the menu entry's StartupWMClass does not match $(xprop -id "$window" WM_CLASS)"
-shoot first
-end_with_esc
-[ -f "$player/VORNEL.TXT" ] || fail "the settings file is gone after the first run"
-[ "$(scores "$player/VORNEL.TXT")" = "$(scores "$assets/VORNEL.TXT")" ] || fail "the first run lost the scores"
+    step "a later start keeps the player's file and takes the newer pictures; a game's score is saved"
+    printf '713\r\n51\r\n500\r\n400\r\n300\r\n200\r\n0\r\n0\r\n2\r\n\r\n' >"$player/VORNEL.TXT"
+    cp "$player/VORNEL.TXT" "$work/own.txt"
+    rm "$player/stro0.bmp"
+    cp "$data/stro0.bmp" "$data/stro1.bmp" # a newer install's picture
+    run_launcher
+    cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file was replaced"
+    for file in stro0.bmp stro1.bmp; do
+        cmp -s "$player/$file" "$data/$file" || fail "$file is not the newly installed one"
+    done
+    wait_for_play
+    play_two_points
+    xdotool key Escape # START holds the focus: the program ends
+    expect_end "after Esc at game over"
+    [ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the game's score was not saved"
 
-step "a later start keeps the player's file and takes the newer pictures; a game's score is saved"
-printf '713\r\n51\r\n500\r\n400\r\n300\r\n200\r\n0\r\n0\r\n2\r\n\r\n' >"$player/VORNEL.TXT"
-cp "$player/VORNEL.TXT" "$work/own.txt"
-rm "$player/stro0.bmp"
-cp "$data/stro0.bmp" "$data/stro1.bmp" # a newer install's picture
-run_launcher
-cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file was replaced"
-for file in stro0.bmp stro1.bmp; do
-    cmp -s "$player/$file" "$data/$file" || fail "$file is not the newly installed one"
-done
-wait_for_play
-play_two_points
-xdotool key Escape # START holds the focus: the program ends
-expect_end "after Esc at game over"
-[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the game's score was not saved"
+    step "the next start shows that score as the newest"
+    run_launcher
+    wait_for_play
+    wait_for 20 "the last game's score is not marked in row 5" now next marked 5
+    end_with_esc
+    [ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
 
-step "the next start shows that score as the newest"
-run_launcher
-wait_for_play
-wait_for 20 "the last game's score is not marked in row 5" now next marked 5
-end_with_esc
-[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
+    step "a second install over the first keeps that score"
+    cp "$player/VORNEL.TXT" "$work/own.txt"
+    install_for_player
+    cmp -s "$data/stro1.bmp" "$assets/stro1.bmp" || fail "the second install did not put back stro1.bmp"
+    cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the second install changed the player's file"
+    run_launcher
+    cmp -s "$player/stro1.bmp" "$assets/stro1.bmp" || fail "stro1.bmp is not the one installed again"
+    wait_for_play
+    wait_for 20 "the player's score is not shown marked in row 5" now reinstalled marked 5
+    end_with_esc
+    [ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
 
-step "a second install over the first keeps that score"
-cp "$player/VORNEL.TXT" "$work/own.txt"
-install_for_player
-cmp -s "$data/stro1.bmp" "$assets/stro1.bmp" || fail "the second install did not put back stro1.bmp"
-cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the second install changed the player's file"
-run_launcher
-cmp -s "$player/stro1.bmp" "$assets/stro1.bmp" || fail "stro1.bmp is not the one installed again"
-wait_for_play
-wait_for 20 "the player's score is not shown marked in row 5" now reinstalled marked 5
-end_with_esc
-[ "$(scores "$player/VORNEL.TXT")" = "500 400 300 200 2" ] || fail "the player's scores are lost"
+    step "the folder an earlier install filled in ~/.local/share is the player's, its scores kept"
+    # That install put its supplied files where the player's folder is, as
+    # cmake installs files: the player's own, readable by all.
+    export HOME=$work/earlier
+    prefix=$HOME/.local data=$HOME/.local/share/games/vornels player=$HOME/.local/share/vornels
+    export PATH=$prefix/bin:$PATH
+    mkdir -p "$player"
+    crlf 713 51 900 800 700 600 500 0 0 "" >"$player/VORNEL.TXT"
+    cp "$assets/stro0.bmp" "$player/stro0.bmp"
+    cp "$assets/stro0.bmp" "$player/stro1.bmp" # an older picture
+    chmod 644 "$player"/*
+    [ "$(id -u)" != 0 ] || chown -R 65534:65534 "$HOME"
+    cp "$player/VORNEL.TXT" "$work/own.txt"
+    install_for_player
+    run_launcher
+    cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file was replaced"
+    cmp -s "$player/stro1.bmp" "$data/stro1.bmp" || fail "stro1.bmp is not the newly installed one"
+    end_with_esc
+    [ "$(scores "$player/VORNEL.TXT")" = "900 800 700 600 500" ] || fail "the earlier install's scores are lost"
 
-step "the folder an earlier install filled in ~/.local/share is the player's, its scores kept"
-# That install put its supplied files where the player's folder is, as
-# cmake installs files: the player's own, readable by all.
-export HOME=$work/earlier
-prefix=$HOME/.local data=$HOME/.local/share/games/vornels player=$HOME/.local/share/vornels
-export PATH=$prefix/bin:$PATH
-mkdir -p "$player"
-crlf 713 51 900 800 700 600 500 0 0 "" >"$player/VORNEL.TXT"
-cp "$assets/stro0.bmp" "$player/stro0.bmp"
-cp "$assets/stro0.bmp" "$player/stro1.bmp" # an older picture
-chmod 644 "$player"/*
-[ "$(id -u)" != 0 ] || chown -R 65534:65534 "$HOME"
-cp "$player/VORNEL.TXT" "$work/own.txt"
-install_for_player
-run_launcher
-cmp -s "$player/VORNEL.TXT" "$work/own.txt" || fail "the player's settings file was replaced"
-cmp -s "$player/stro1.bmp" "$data/stro1.bmp" || fail "stro1.bmp is not the newly installed one"
-end_with_esc
-[ "$(scores "$player/VORNEL.TXT")" = "900 800 700 600 500" ] || fail "the earlier install's scores are lost"
+    step "a folder that cannot be made is told on standard error and in a dialog"
+    touch "$work/blocker"
+    export XDG_DATA_HOME=$work/blocker/share
+    message="cannot create the folder $XDG_DATA_HOME/vornels for the best scores: Not a directory"
+    launch vornels # the dialog has the game's title
+    [ "$(readlink "/proc/$game_pid/exe")" = "$prefix/bin/vornels" ] || fail "the game started all the same"
+    wait_for 20 "no message on standard error" grep -qF "$message" "$work/game.log"
+    shoot dialog
+    xdotool windowactivate --sync "$window" key Return
+    expect_end "the launcher, after the dialog"
+    [ "$end_status" = 1 ] || fail "the launcher's exit status is $end_status"
+    status=0
+    env -u DISPLAY timeout "$(scaled 10)" vornels 2>"$work/nodisplay.log" || status=$?
+    [ "$status" = 1 ] || fail "without a display the exit status is $status"
+    grep -qF "$message" "$work/nodisplay.log" || fail "no message on standard error without a display"
 
-step "a folder that cannot be made is told on standard error and in a dialog"
-touch "$work/blocker"
-export XDG_DATA_HOME=$work/blocker/share
-message="cannot create the folder $XDG_DATA_HOME/vornels for the best scores: Not a directory"
-launch vornels # the dialog has the game's title
-[ "$(readlink "/proc/$game_pid/exe")" = "$prefix/bin/vornels" ] || fail "the game started all the same"
-wait_for 20 "no message on standard error" grep -qF "$message" "$work/game.log"
-shoot dialog
-xdotool windowactivate --sync "$window" key Return
-expect_end "the launcher, after the dialog"
-[ "$end_status" = 1 ] || fail "the launcher's exit status is $end_status"
-status=0
-env -u DISPLAY timeout "$(scaled 10)" vornels 2>"$work/nodisplay.log" || status=$?
-[ "$status" = 1 ] || fail "without a display the exit status is $status"
-grep -qF "$message" "$work/nodisplay.log" || fail "no message on standard error without a display"
+    step "SIGTERM while the launcher's dialog is open: the dialog goes, and the exit status is 1"
+    launch vornels
+    wait_for 20 "no dialog" box_open
+    kill -TERM "$game_pid"
+    expect_end "the launcher, after SIGTERM"
+    [ "$end_status" = 1 ] || fail "the launcher's exit status after SIGTERM is $end_status"
 
-step "SIGTERM while the launcher's dialog is open: the dialog goes, and the exit status is 1"
-launch vornels
-wait_for 20 "no dialog" box_open
-kill -TERM "$game_pid"
-expect_end "the launcher, after SIGTERM"
-[ "$end_status" = 1 ] || fail "the launcher's exit status after SIGTERM is $end_status"
+    # refused MESSAGE [COMMAND...]: the launcher, run by COMMAND (as it is
+    # when none), without a display, says MESSAGE, exits with 1 and starts no
+    # game.
+    refused() {
+        local message=$1 status=0
+        shift
+        env -u DISPLAY timeout "$(scaled 10)" "$@" vornels >"$work/refused.log" 2>&1 || status=$?
+        [ "$status" = 1 ] || fail "exit status $status, not 1: $(cat "$work/refused.log")"
+        grep -qF "$message" "$work/refused.log" || fail "not said: $message; said: $(cat "$work/refused.log")"
+    }
 
-# refused MESSAGE [COMMAND...]: the launcher, run by COMMAND (as it is
-# when none), without a display, says MESSAGE, exits with 1 and starts no
-# game.
-refused() {
-    local message=$1 status=0
-    shift
-    env -u DISPLAY timeout "$(scaled 10)" "$@" vornels >"$work/refused.log" 2>&1 || status=$?
-    [ "$status" = 1 ] || fail "exit status $status, not 1: $(cat "$work/refused.log")"
-    grep -qF "$message" "$work/refused.log" || fail "not said: $message; said: $(cat "$work/refused.log")"
+    step "a file-size limit: the copy fails with its reason and dialog, status 1, no new file left"
+    export XDG_DATA_HOME=$work/limited
+    # Its output through a pipe: the limit holds for every file the launcher writes, a log as well.
+    launch bash -c 'exec prlimit --fsize=100 "$0" > >(cat) 2>&1' vornels
+    wait_for 20 "the failed copy's reason is not on standard error" grep -qF \
+        "cannot copy $data/stro0.bmp to $XDG_DATA_HOME/vornels/stro0.bmp: File too large" "$work/game.log"
+    xdotool windowactivate --sync "$window" key Return
+    expect_end "the launcher, after the dialog"
+    [ "$end_status" = 1 ] || fail "the launcher's exit status under a file-size limit is $end_status"
+    [ -z "$(find "$XDG_DATA_HOME/vornels" -name '.*')" ] || fail "a new file was left: $(ls -A "$XDG_DATA_HOME/vornels")"
+    # Its message into a file at the limit too: cut short, never the launcher's end.
+    refused "vornels: cannot copy" prlimit --fsize=100
+    [ -z "$(find "$XDG_DATA_HOME/vornels" -name '.*')" ] || fail "a new file was left: $(ls -A "$XDG_DATA_HOME/vornels")"
+
+    step "the install's own folder as the player's is refused, its files untouched"
+    packaged=$(md5sum "$data/VORNEL.TXT")
+    export XDG_DATA_HOME=$prefix/share/games
+    refused "the folder $data for the best scores is the installed game's own"
+    [ "$(md5sum "$data/VORNEL.TXT")" = "$packaged" ] || fail "the packaged VORNEL.TXT changed"
+
+    step "a folder the player cannot write is refused"
+    chmod 755 "$work"
+    mkdir -p "$work/shared/vornels"
+    chmod 555 "$work/shared/vornels"
+    export XDG_DATA_HOME=$work/shared
+    refused "cannot write in the folder $XDG_DATA_HOME/vornels for the best scores: Permission denied" "${as_player[@]}"
 }
 
-step "a file-size limit: the copy fails with its reason and dialog, status 1, no new file left"
-export XDG_DATA_HOME=$work/limited
-# Its output through a pipe: the limit holds for every file the launcher writes, a log as well.
-launch bash -c 'exec prlimit --fsize=100 "$0" > >(cat) 2>&1' vornels
-wait_for 20 "the failed copy's reason is not on standard error" grep -qF \
-    "cannot copy $data/stro0.bmp to $XDG_DATA_HOME/vornels/stro0.bmp: File too large" "$work/game.log"
-xdotool windowactivate --sync "$window" key Return
-expect_end "the launcher, after the dialog"
-[ "$end_status" = 1 ] || fail "the launcher's exit status under a file-size limit is $end_status"
-[ -z "$(find "$XDG_DATA_HOME/vornels" -name '.*')" ] || fail "a new file was left: $(ls -A "$XDG_DATA_HOME/vornels")"
-# Its message into a file at the limit too: cut short, never the launcher's end.
-refused "vornels: cannot copy" prlimit --fsize=100
-[ -z "$(find "$XDG_DATA_HOME/vornels" -name '.*')" ] || fail "a new file was left: $(ls -A "$XDG_DATA_HOME/vornels")"
-
-step "the install's own folder as the player's is refused, its files untouched"
-packaged=$(md5sum "$data/VORNEL.TXT")
-export XDG_DATA_HOME=$prefix/share/games
-refused "the folder $data for the best scores is the installed game's own"
-[ "$(md5sum "$data/VORNEL.TXT")" = "$packaged" ] || fail "the packaged VORNEL.TXT changed"
-
-step "a folder the player cannot write is refused"
-chmod 755 "$work"
-mkdir -p "$work/shared/vornels"
-chmod 555 "$work/shared/vornels"
-export XDG_DATA_HOME=$work/shared
-refused "cannot write in the folder $XDG_DATA_HOME/vornels for the best scores: Permission denied" "${as_player[@]}"
-echo "PASS"
+run_part

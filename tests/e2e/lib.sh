@@ -38,6 +38,15 @@
 # times their number. E2E_WAIT_SCALE=N sets it. `scaled SECONDS` gives a
 # timeout of a command so scaled.
 #
+# Parts: a long script is several tests, one for each of its parts (the
+# PARTS of tests/CMakeLists.txt, the script's last argument, which the
+# script puts in `part` before it sources this file). It names them with
+# `parts NAME...` before any work, which fails at once for any other name;
+# a NAME:REASON part needs root, and is skipped there for anyone else
+# (`needs_root REASON`). Each is a function part_NAME (a dash as an
+# underscore), and the script ends with `run_part`, which runs the one
+# asked for and says PASS.
+#
 # Root: a part of a script that needs it (another user, a device node, a
 # file of someone else's) begins with `needs_root REASON`; run as anyone
 # else it ends there, skipped (exit 77, which ctest counts as a skip).
@@ -50,6 +59,20 @@ fill_run_dir=${E2E_FILL_RUN_DIR:?"set E2E_FILL_RUN_DIR to the build tool fill_ru
 wait_scale=${E2E_WAIT_SCALE:-$(awk -v n="$(nproc)" '{ s = 3 + 3 * $1 / n; print (s > 12 ? 12 : s) }' /proc/loadavg)}
 # scaled SECONDS: the timeout scaled, in seconds (a whole number).
 scaled() { awk -v s="$1" -v f="$wait_scale" 'BEGIN { t = s * f; printf "%d", (t == int(t) ? t : int(t) + 1) }'; }
+
+parts() {
+    local spec
+    for spec in "$@"; do
+        [ "${spec%%:*}" = "${part:-}" ] || continue
+        [ "$spec" = "${spec#*:}" ] || needs_root "${spec#*:}"
+        return
+    done
+    fail "no part '${part:-}' (the parts: ${*%%:*})"
+}
+run_part() {
+    "part_${part//-/_}"
+    echo "PASS"
+}
 
 needs_root() {
     [ "$(id -u)" = 0 ] && return

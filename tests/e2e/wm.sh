@@ -4,7 +4,7 @@
 # meets it: where the frame opens, positions set and read back, maximise,
 # resize, minimise, the frame's close button and the visible focus; and,
 # with or without a window manager, a window destroyed from outside and a
-# display that cannot be opened. In three parts, each a test of its own so
+# display that cannot be opened. In four parts, each a test of its own so
 # that they run side by side: "bare" (no window manager), "openbox",
 # "openbox-positions" (placed, saved and moved positions under openbox) and
 # "openbox-wide" (a frame wider than the design left room for).
@@ -14,6 +14,7 @@ set -euo pipefail
 game=$(realpath "$1") assets=$(realpath "$2") position_window=$(realpath "$3") close_window=$(realpath "$4")
 part=$5
 . "$(dirname "$0")/lib.sh"
+parts bare openbox openbox-positions openbox-wide
 
 controls() { region "$1" 320 40 180 340; } # title, subtitle, score line, buttons
 state() { xprop -id "$window" _NET_WM_STATE; }
@@ -307,11 +308,4 @@ part_openbox_wide() {
 # equals_mapped STATE: whether the window's map state is that; prints it if not.
 equals_mapped() { [ "$(mapped)" = "$1" ] || { mapped; return 1; }; }
 
-case "$part" in
-bare) part_bare ;;
-openbox) part_openbox ;;
-openbox-positions) part_openbox_positions ;;
-openbox-wide) part_openbox_wide ;;
-*) fail "no part '$part'" ;;
-esac
-echo "PASS"
+run_part
