@@ -61,10 +61,10 @@ wait_scale=${E2E_WAIT_SCALE:-$(awk -v n="$(nproc)" '{ s = 3 + 3 * $1 / n; print 
 scaled() { awk -v s="$1" -v f="$wait_scale" 'BEGIN { t = s * f; printf "%d", (t == int(t) ? t : int(t) + 1) }'; }
 
 parts() {
-    local spec
-    for spec in "$@"; do
-        [ "${spec%%:*}" = "${part:-}" ] || continue
-        [ "$spec" = "${spec#*:}" ] || needs_root "${spec#*:}"
+    local entry
+    for entry in "$@"; do
+        [ "${entry%%:*}" = "${part:-}" ] || continue
+        [ "$entry" = "${entry#*:}" ] || needs_root "${entry#*:}"
         return
     done
     fail "no part '${part:-}' (the parts: ${*%%:*})"
