@@ -192,7 +192,6 @@ class ButtonWidget : public QPushButton {
 
 Button::Button(Form& owner) : Control(owner), widget_(new ButtonWidget(*this, owner.widget()))
 {
-    owner.addButton(this);
     QObject::connect(widget_, &QPushButton::clicked, [this] {
         if (onClick)
             runHandler([this] { onClick(this); });

@@ -28,6 +28,12 @@ class Control : public Component {
     friend class Form;
     // Places the control and sets its font again at the window's scale.
     virtual void applyScale() = 0;
+    // The keyboard focus moves among the window's controls in their tab
+    // order, to the next one that can take it now; a control that never
+    // takes it (a label) keeps these and is passed over.
+    virtual int tabOrder() const { return 0; }
+    virtual bool canFocus() const { return false; }
+    virtual void setFocus() {}
 
     Form& owner_;
     Font font_;
@@ -69,7 +75,7 @@ class Button : public Control {
     std::string caption() const;
     void setFont(const Font& font);
     void setTabOrder(int order) { tabOrder_ = order; }
-    int tabOrder() const { return tabOrder_; }
+    int tabOrder() const override { return tabOrder_; }
 
     // Disabling or hiding the button that holds the focus gives the focus to
     // the window itself, not to the next control.
@@ -78,9 +84,9 @@ class Button : public Control {
     void setVisible(bool visible);
     bool visible() const;
     // Only while visible and enabled.
-    void setFocus();
+    void setFocus() override;
     bool focused() const;
-    bool canFocus() const;
+    bool canFocus() const override;
 
     std::function<void(Component*)> onClick;
     std::function<void(Component*, Word& key, ShiftState shift)> onKeyDown;

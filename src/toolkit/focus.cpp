@@ -13,28 +13,28 @@ void Form::takeFocus() { widget()->setFocus(Qt::OtherFocusReason); }
 
 bool Form::holdsFocus() const { return widget()->focusWidget() == widget() || !widget()->focusWidget(); }
 
-// Buttons of one tab order keep the order they were made in: the place
+// Controls of one tab order keep the order they were made in: the place
 // made is the second key. Not std::stable_sort, whose buffer libstdc++ 12
 // takes through get_temporary_buffer, deprecated, which clang 19 reports.
-static std::vector<Button*> inTabOrder(const std::vector<Button*>& buttons)
+std::vector<Control*> Form::inTabOrder() const
 {
     std::vector<std::pair<int, size_t>> keys;
-    for (size_t i = 0; i < buttons.size(); ++i)
-        keys.emplace_back(buttons[i]->tabOrder(), i);
+    for (size_t i = 0; i < controls_.size(); ++i)
+        keys.emplace_back(controls_[i]->tabOrder(), i);
     std::sort(keys.begin(), keys.end());
-    std::vector<Button*> order;
+    std::vector<Control*> order;
     for (const auto& [tabOrder, made] : keys)
-        order.push_back(buttons[made]);
+        order.push_back(controls_[made]);
     return order;
 }
 
-void Form::focusNextButton(Button* from, int step)
+void Form::focusNextButton(const Control* from, int step)
 {
-    const auto order = inTabOrder(buttons_);
+    const auto order = inTabOrder();
     const int count = int(order.size());
     const int start = int(std::find(order.begin(), order.end(), from) - order.begin());
     for (int i = 1; i <= count; ++i) {
-        Button* next = order[size_t(((start + step * i) % count + count) % count)];
+        Control* next = order[size_t(((start + step * i) % count + count) % count)];
         if (next->canFocus()) {
             next->setFocus();
             return;
@@ -44,7 +44,7 @@ void Form::focusNextButton(Button* from, int step)
 
 void Form::focusFirstButton(int step)
 {
-    const auto order = inTabOrder(buttons_);
+    const auto order = inTabOrder();
     if (order.empty())
         return;
     focusNextButton(step > 0 ? order.back() : order.front(), step);

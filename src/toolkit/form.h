@@ -97,9 +97,8 @@ class Form : public Component {
     void removeControl(Control* control);
 
     // Keyboard focus among the buttons, for the buttons' keys.
-    void focusNextButton(Button* from, int step);
+    void focusNextButton(const Control* from, int step);
     void focusFirstButton(int step);
-    void addButton(Button* button) { buttons_.push_back(button); }
     void takeFocus();
     bool holdsFocus() const; // the window itself, not one of its controls
 
@@ -125,12 +124,12 @@ class Form : public Component {
     void fitCanvas();
     void coverBeyondCanvas();
     void runOnHide();
+    std::vector<Control*> inTabOrder() const;
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_
     std::unique_ptr<QWidget> widgetOwner_;
     std::unique_ptr<QRegion> invalid_;
-    std::vector<Button*> buttons_;
     std::vector<Control*> controls_;
     Font font_;
     TColor color_ = clWhite;
