@@ -4,40 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/component.h"
 #include "toolkit/font.h"
+#include "toolkit/form.h"
 
-class Form;
 class QLabel;
 class QPushButton;
 class ButtonWidget;
 struct TestSeam;
-
-// A control of a window, placed and sized in design pixels, which follows
-// the window's scale (toolkit/placement.h).
-class Control : public Component {
-  public:
-    explicit Control(Form& owner);
-    ~Control() override;
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-
-    Form& owner() const { return owner_; }
-
-  protected:
-    friend class Form;
-    // Places the control and sets its font again at the window's scale.
-    virtual void applyScale() = 0;
-    // The keyboard focus moves among the window's controls in their tab
-    // order, to the next one that can take it now; a control that never
-    // takes it (a label) keeps these and is passed over.
-    virtual int tabOrder() const { return 0; }
-    virtual bool canFocus() const { return false; }
-    virtual void setFocus() {}
-
-    Form& owner_;
-    Font font_;
-};
 
 // A static text that fills its rectangle with the window's colour. It sizes
 // itself to its text: only the top-left corner of its bounds is kept.

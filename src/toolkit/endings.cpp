@@ -22,9 +22,7 @@
 #include <QThread>
 #include <QVersionNumber>
 
-#include "toolkit/application.h"
 #include "toolkit/error_box.h"
-#include "toolkit/form.h"
 #include "toolkit/guard.h"
 #include "toolkit/platform.h"
 
@@ -32,11 +30,11 @@
 // thread, once: reading the window's last known place, showing no box.
 static void saveWithoutWindowSystem()
 {
-    Form* form = mainForm();
-    if (!form || form->ended())
+    const GuardedWindow& window = guardedWindow();
+    if (!window.ended || window.ended())
         return;
     stopShowingBoxes();
-    form->endWithoutWindowSystem();
+    window.endWithoutWindowSystem();
 }
 
 // Whether the program's save is over, or nothing is left to save, for a

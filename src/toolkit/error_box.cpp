@@ -2,14 +2,10 @@
 #include "toolkit/error_box.h"
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QSocketNotifier>
 
-#include "toolkit/endings.h"
 #include "toolkit/platform.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"
@@ -27,6 +23,8 @@ void TestSeam::setErrorReporter(std::function<void(const std::string&)> reporter
 {
     errorReporter = std::move(reporter);
 }
+
+QWidget* TestSeam::boxParent() { return ::boxParent; }
 
 const std::string& programName() { return name; }
 void setProgramName(const std::string& programName) { name = programName; }
@@ -52,37 +50,26 @@ void closeBoxes()
         box->done(QMessageBox::Ok);
 }
 
+bool reportedToTest(const std::string& message)
+{
+    if (!errorReporter)
+        return false;
+    errorReporter(message);
+    return true;
+}
+
 void reportError(const std::string& message)
 {
-    if (errorReporter) {
-        errorReporter(message);
+    if (reportedToTest(message))
         return;
-    }
     std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
     std::fflush(stderr);
     if (!noBoxes && platform() != Platform::NoScreen)
         showBox(title, message, boxParent);
 }
 
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message)
+void showBoxOfItsOwn(const std::string& title, const std::string& message)
 {
-    if (errorReporter) {
-        errorReporter(message);
-        return;
-    }
-    // Qt ends the program when it finds no display; an invisible box would
-    // wait for ever.
-    if (!QCoreApplication::instance() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<QSocketNotifier> signalWatch;
-    if (!QCoreApplication::instance()) {
-        app = std::make_unique<QApplication>(argc, argv);
-        // Nothing waits behind this box: a termination signal only closes it,
-        // and the program ends as after OK.
-        signalWatch = endOnTerminationSignals([] {});
-    }
     if (platform() == Platform::NoScreen)
         return;
     showBox(title, message, nullptr);
@@ -102,10 +89,8 @@ void reportDisplayRefused(const std::string& boxTitle, const std::string& messag
 {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
     std::fflush(stderr);
-    if (errorReporter) {
-        errorReporter(message);
+    if (reportedToTest(message))
         return;
-    }
     if (noBoxes || platform() == Platform::NoScreen)
         return;
     unfilteredMessages = qInstallMessageHandler(dropPaintingComplaints);

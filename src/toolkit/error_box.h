@@ -12,12 +12,14 @@ class QWidget;
 // Tests replace the box with TestSeam::setErrorReporter.
 void reportError(const std::string& message);
 
-// Shows one error box for a program that ends before any window exists,
-// with its own event loop; a test's replacement of the box is used when
-// set. Without a window system to show it on, it shows nothing.
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message);
-
 // Toolkit-internal, for the application and its endings.
+
+// Hands the message to a test's replacement of the box; false when no
+// test has put one in its place.
+bool reportedToTest(const std::string& message);
+// An error box over no window, with this title, where somebody can be at
+// the screen to see it.
+void showBoxOfItsOwn(const std::string& title, const std::string& message);
 
 // The name that begins the program's lines on standard error, and the
 // boxes' title and parent window (none: a box of its own).

@@ -19,7 +19,7 @@
 
 #include <QCoreApplication>
 
-#include "toolkit/error_box.h"
+#include "toolkit/application.h"
 #include "toolkit/x11.h"
 
 namespace {

@@ -16,8 +16,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "toolkit/application.h"
-#include "toolkit/controls.h"
 #include "toolkit/error_box.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
@@ -176,11 +174,25 @@ Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(s
 Form::~Form()
 {
     forgetWindow(widget_);
-    if (mainForm() == this)
-        setMainForm(nullptr);
+    if (main_) {
+        guardWindow({});
+        setBoxParent(nullptr);
+    }
     // The controls' widgets are children of the window and go with it; the
     // Button and Label objects of a derived form are already gone.
     widgetOwner_.reset();
+}
+
+void Form::makeMain()
+{
+    main_ = true;
+    setBoxParent(widget_);
+    guardWindow({
+        [this] { return ended(); },
+        [this] { end(); },
+        [this] { endWithoutWindowSystem(); },
+        [this](bool now) { showCanvas(now); },
+    });
 }
 
 QWidget* Form::widget() const { return widget_; }
@@ -263,6 +275,9 @@ void Form::rescale(bool controls)
     fitCanvas(); // a hidden window gets its resize event only when shown
     invalidate();
 }
+
+Control::Control(Form& owner) : owner_(owner) { owner.addControl(this); }
+Control::~Control() { owner_.removeControl(this); }
 
 void Form::removeControl(Control* control)
 {

@@ -8,6 +8,7 @@
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
 
+void TestSeam::makeMain(Form& form) { form.makeMain(); }
 QWidget* TestSeam::widget(const Form& form) { return form.widget(); }
 // The buttons' and labels' are beside their widget classes, in controls.cpp.
 QTimer* TestSeam::timer(const Timer& timer) { return timer.timer_.get(); }
