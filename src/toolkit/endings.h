@@ -3,12 +3,14 @@
 
 // How the program ends other than by its window: a termination signal, the
 // display lost (the X server or the Wayland compositor gone), exit() called
-// by Qt; toolkit-internal.
+// by Qt.
 
 #include <functional>
 #include <memory>
 
 #include <QtGlobal>
+
+#include "toolkit/inside.h"
 
 class QSocketNotifier;
 

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/inside.h"
+
 class QWidget;
 
 // Tests replace the box with TestSeam::setErrorReporter.
 void reportError(const std::string& message);
-
-// Toolkit-internal, for the application and its endings.
 
 // Hands the message to a test's replacement of the box; false when no
 // test has put one in its place.

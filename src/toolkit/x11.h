@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the toolkit asks of X11 itself, where Qt has no way; toolkit-internal.
+// What the toolkit asks of X11 itself, where Qt has no way.
 // Off X11, and in a build without libxcb (VORNELS_X11 off), each call does
 // nothing.
 
@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "toolkit/colors.h"
+#include "toolkit/inside.h"
 
 class QSize;
 class QWidget;
