@@ -9,6 +9,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
+#include "toolkit/wayland.h"
 #include "toolkit/window_system.h"
 
 void setUpToolkit() { substituteDesignFonts(); }
