@@ -21,6 +21,7 @@
 #include "toolkit/guard.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
+#include "toolkit/test_seam.h"
 #include "toolkit/x11.h"
 
 // The posted event that carries out a window-system repaint request. It has
@@ -488,3 +489,6 @@ void Form::showCanvas(bool now)
     else
         widget_->update(changed);
 }
+
+void TestSeam::makeMain(Form& form) { form.makeMain(); }
+QWidget* TestSeam::widget(const Form& form) { return form.widget(); }

@@ -4,7 +4,8 @@
 // The one way in for tests: the Qt objects behind the toolkit's components,
 // for tests that drive them as the window system would or look at what Qt
 // holds, and the error box's and the screens' replacements. Only tests
-// include this; the game speaks the toolkit's own words.
+// include this; the game speaks the toolkit's own words. Each entry is
+// defined in the room of what it reaches, beside that room's own code.
 
 #include <functional>
 #include <optional>
