@@ -50,12 +50,11 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv)
 {
+    nameProgram(aboutProgram);
     if (const auto status = answerCommandLine(argc, argv, aboutProgram))
         return *status;
     Application application(argc, argv);
     appAt = msSinceExec();
-    application.setName("vornels");
-    application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
     createdAt = msSinceExec();
     auto paint = Form1->onPaint;

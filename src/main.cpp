@@ -11,18 +11,17 @@ constexpr const char* lockFile = ".vornels.lock";
 
 int main(int argc, char** argv)
 {
+    nameProgram(aboutProgram);
     if (const auto status = answerCommandLine(argc, argv, aboutProgram))
         return *status;
     failWritesAtSizeLimit();
     Application application(argc, argv);
-    application.setName("vornels");
-    application.setTitle("Vornels Dalgorin");
     // One game per folder, or the one that ends last saves its table over
     // the other's new best score.
     const FolderLock lock(lockFile, settingsFile);
     switch (lock.state()) {
     case FolderLock::State::Busy:
-        sayFolderBusy(lock, argc, argv, "Vornels Dalgorin", "The game is already running in this folder.");
+        sayFolderBusy(lock, argc, argv, "The game is already running in this folder.");
         return 0;
     case FolderLock::State::Held:
         removeLeftovers(settingsFile);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The flash of a removed run and its calibration.
+// The flash of a removed run and its calibration. Its variables start at
+// 0, before any calibration; GameSeam::resetFlashState puts them back.
 
 #include <cstdint>
 
@@ -19,10 +20,3 @@ inline int filledRow;             // and the first jewel above it
 // processor time it takes.
 std::int64_t measuredFlashCount(TForm1& form);
 
-// The flash's variables as the program starts, before any calibration.
-inline void resetFlashState()
-{
-    flashDelay = delayCount = calibLimit = 0;
-    timerCounter = 0;
-    emptyRow = filledRow = 0;
-}

@@ -2,7 +2,10 @@
 #pragma once
 
 // The state of play. It lives for the whole run; every operation of TForm1
-// reads and writes it directly.
+// reads and writes it directly. The program starts with every integer 0,
+// every flag false, every text empty and no codes in the well; tests go back
+// there with GameSeam::resetPlayState (game/test_seam.cpp), which names
+// every variable here.
 
 #include <array>
 #include <random>
@@ -74,29 +77,3 @@ inline bool running;  // false while a game is paused and once it is over
 
 // The colours of new trios; seeded from the clock at every new game.
 inline std::mt19937_64 randomEngine;
-
-// Puts every variable above back to the program's start state: integers 0,
-// flags false, texts empty and no codes in the well. The program starts
-// there; tests use it to begin afresh.
-inline void resetPlayState()
-{
-    for (auto& row : field)
-        for (char& cell : row)
-            cell = 0;
-    for (std::string& row : rowTemplate)
-        row.clear();
-    pieceActive = pieceCol = topRow = midRow = bottomRow = 0;
-    topCell = midCell = bottomCell = 0;
-    score = command = 0;
-    runLen = matchFound = rescan = 0;
-    for (int& entry : runRow)
-        entry = 0;
-    for (int& entry : runCol)
-        entry = 0;
-    runCell.clear();
-    curCell = 0;
-    cellW = cellH = fieldLeft = scoreX = scoreY = 0;
-    scoreCaption.clear();
-    playMode = inGame = running = false;
-    randomEngine.seed(std::mt19937_64::default_seed);
-}

@@ -11,4 +11,13 @@ struct GameSeam {
     // Where the flash's calibration takes its count: the test's function,
     // or the measured count (measuredFlashCount) again for nullptr.
     static void setFlashCount(std::int64_t (*count)());
+
+    // The module-level state back as the program starts, for a test that
+    // begins afresh: the state of play (game/state.h), the flash's
+    // (game/removal.h), the best scores' (scores/scores.h) and the intro's
+    // (intro/intro.h).
+    static void resetPlayState();
+    static void resetFlashState();
+    static void resetScoreState();
+    static void resetIntroState();
 };

@@ -2,7 +2,8 @@
 #pragma once
 
 // The intro: two diamonds of nine tiles each, one of each picture, rising
-// and crossing on the white window before play mode begins.
+// and crossing on the white window before play mode begins. It starts with
+// no pictures and every number 0; GameSeam::resetIntroState puts it back.
 
 #include <memory>
 
@@ -18,11 +19,3 @@ inline int introShift;                    // their sideways phase, always equal 
 
 // Milliseconds between the intro's ticks.
 constexpr unsigned introInterval = 2;
-
-// The intro's state as the program starts: no pictures, every number 0.
-inline void resetIntroState()
-{
-    introBmp0.reset();
-    introBmp1.reset();
-    tileSize = tilesX = tilesY = introOffX = introOffY = introTick = introShift = 0;
-}

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <pwd.h>
 #include <stdexcept>
 #include <string>
@@ -37,8 +36,6 @@ namespace fs = std::filesystem;
 #error "VORNELS_DATA: the installed files, relative to the folder of this command"
 #endif
 
-static const char* const title = "Vornels Dalgorin";
-
 // $XDG_DATA_HOME when it is an absolute path (the XDG rule: a relative one
 // is ignored), else ~/.local/share.
 static fs::path dataHome()
@@ -59,13 +56,14 @@ static fs::path dataHome()
 // the desktop.
 static void report(int& argc, char** argv, std::string message)
 {
-    std::cerr << "vornels: " << message << '\n';
+    sayLine(message);
     message[0] = char(std::toupper(static_cast<unsigned char>(message[0])));
-    reportErrorBeforeStart(argc, argv, title, message + ".");
+    reportErrorBeforeStart(argc, argv, message + ".");
 }
 
 int main(int argc, char** argv)
 {
+    nameProgram(aboutProgram);
     // Answered here, before the player's folder is made; the game would give
     // the same answers.
     if (const auto status = answerCommandLine(argc, argv, aboutProgram))

@@ -2,7 +2,8 @@
 #pragma once
 
 // The five best scores, and the settings file that keeps them and the
-// window's position between runs.
+// window's position between runs. The table starts empty, with no marker
+// and no file; GameSeam::resetScoreState puts it back.
 
 #include <array>
 #include <string>
@@ -17,12 +18,3 @@ inline int rank;
 inline bool haveFile;
 
 constexpr const char* settingsFile = "VORNEL.TXT";
-
-// The table as the program starts: empty, no marker, no file.
-inline void resetScoreState()
-{
-    for (std::string& text : bestList)
-        text.clear();
-    rank = 0;
-    haveFile = false;
-}

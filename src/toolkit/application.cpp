@@ -8,13 +8,12 @@
 #include "toolkit/error_box.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
-#include "toolkit/qt_bridge.h"
 #include "toolkit/wayland.h"
 #include "toolkit/window_system.h"
 
 void setUpToolkit() { substituteDesignFonts(); }
 
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message)
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& message)
 {
     if (reportedToTest(message))
         return;
@@ -31,7 +30,7 @@ void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, co
         // and the program ends as after OK.
         signalWatch = endOnTerminationSignals([] {});
     }
-    showBoxOfItsOwn(title, message);
+    showBoxOfItsOwn(message);
 }
 
 Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv))
@@ -53,14 +52,6 @@ Application::~Application()
     if (ran_)
         endBeforeHangingTeardown(status_);
     app_.reset();
-}
-
-void Application::setName(const std::string& name) { QApplication::setApplicationName(toQString(name)); }
-
-void Application::setTitle(const std::string& text)
-{
-    setBoxTitle(text);
-    QApplication::setApplicationDisplayName(toQString(text));
 }
 
 // A display that cannot show the window is refused before the window is

@@ -5,32 +5,30 @@
 #include <memory>
 #include <string>
 
-// What the program's handlers say through the toolkit.
+// What the program's handlers and its start say through the toolkit.
 #include "toolkit/guard.h"
+#include "toolkit/program.h"
 
 class Form;
 class QApplication;
 class QSocketNotifier;
 
 // Shows one error box for a program that ends before any window exists,
-// with its own event loop; a test's replacement of the box is used when
-// set. Without a window system to show it on, it shows nothing.
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& title, const std::string& message);
+// with its own event loop, under the program's title; a test's
+// replacement of the box is used when set. Without a window system to show
+// it on, it shows nothing.
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& message);
 
 // What the toolkit needs of Qt before a window is made: the design's font
 // names mapped to installed faces. Application calls it; so do tests.
 void setUpToolkit();
 
-// The program: start-up, title, the main window, the event loop.
+// The program: start-up, the main window, the event loop. Its name and
+// title are given before it, by nameProgram.
 class Application {
   public:
     Application(int& argc, char** argv);
     ~Application();
-
-    // The program's short name, which names its settings and caches.
-    void setName(const std::string& name);
-    // The name under which the window system lists the program.
-    void setTitle(const std::string& title);
 
     // Makes the main window: assigns ref before the window's creation
     // handler runs. No other form becomes the main one.

@@ -230,10 +230,10 @@ int Canvas::textWidth(const std::string& text) const
     return QFontMetrics(surface_->currentFont(font_)).horizontalAdvance(toQString(text));
 }
 
-int Canvas::textHeight() const
+int TestSeam::textHeight(const Canvas& canvas)
 {
-    surface_->currentFont(font_);
-    return surface_->line.height();
+    canvas.surface_->currentFont(canvas.font_);
+    return canvas.surface_->line.height();
 }
 
 TColor Canvas::pixel(int x, int y) const

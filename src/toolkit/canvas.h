@@ -44,7 +44,6 @@ class Canvas {
 
     TColor pixel(int x, int y) const; // at a point in window coordinates
     int textWidth(const std::string& text) const;
-    int textHeight() const;
 
   private:
     // The window that owns the canvas shows it and fills what the window

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace {
 // One option that Qt 6 reads from the command line: QCoreApplication,
@@ -93,19 +94,28 @@ int answered(const ProgramInfo& program)
     put(stderr, program.name + ": cannot write to standard output\n");
     return 1;
 }
-} // namespace
 
-std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& program)
+// One reading of the command line, the same for its answer and for the
+// window system's start: each of Qt's options goes to `take` with its
+// value, up to the end or to the first argument that ends the program (help,
+// the version or a mistake), which the result names.
+struct Reading {
+    enum { Fine, Help, Version, Wrong } outcome = Fine;
+    std::string why; // what is wrong, for Wrong
+};
+
+template <class Take> Reading readCommandLine(int argc, char** argv, Take take)
 {
+    const auto wrong = [](std::string what) { return Reading{Reading::Wrong, std::move(what)}; };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") {
             if (i + 1 < argc)
-                return refuse(program, "unexpected argument '" + std::string(argv[i + 1]) + "'");
+                return wrong("unexpected argument '" + std::string(argv[i + 1]) + "'");
             break;
         }
         if (argument.size() < 2 || argument[0] != '-')
-            return refuse(program, "unexpected argument '" + std::string(argument) + "'");
+            return wrong("unexpected argument '" + std::string(argument) + "'");
         const std::string_view word = argument.substr(argument[1] == '-' ? 2 : 1);
         const size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
@@ -113,20 +123,51 @@ std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& p
         const bool hasValue = equals != word.npos;
         if (name == "h" || name == "help" || name == "v" || name == "version") {
             if (hasValue)
-                return refuse(program, "option '" + asTyped + "' takes no value");
-            if (name[0] == 'h')
-                showHelp(program);
-            else
-                put(stdout, program.name + ' ' + program.version + '\n');
-            return answered(program);
+                return wrong("option '" + asTyped + "' takes no value");
+            return {name[0] == 'h' ? Reading::Help : Reading::Version, {}};
         }
         const QtOption* qt = findQtOption(name);
         if (!qt || (hasValue && !qt->joined && !qt->value.empty()))
-            return refuse(program, "unknown option '" + std::string(argument) + "'");
+            return wrong("unknown option '" + std::string(argument) + "'");
         if (hasValue && qt->value.empty())
-            return refuse(program, "option '" + asTyped + "' takes no value");
-        if (!qt->value.empty() && !hasValue && ++i == argc)
-            return refuse(program, "option '" + asTyped + "' needs a value");
+            return wrong("option '" + asTyped + "' takes no value");
+        if (qt->value.empty())
+            take(*qt, std::string_view());
+        else if (hasValue)
+            take(*qt, word.substr(equals + 1));
+        else if (++i == argc)
+            return wrong("option '" + asTyped + "' needs a value");
+        else
+            take(*qt, std::string_view(argv[i]));
     }
-    return std::nullopt;
+    return {};
+}
+} // namespace
+
+std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& program)
+{
+    const Reading reading = readCommandLine(argc, argv, [](const QtOption&, std::string_view) {});
+    switch (reading.outcome) {
+    case Reading::Fine:
+        return std::nullopt;
+    case Reading::Help:
+        showHelp(program);
+        return answered(program);
+    case Reading::Version:
+        put(stdout, program.name + ' ' + program.version + '\n');
+        return answered(program);
+    case Reading::Wrong:
+        break;
+    }
+    return refuse(program, reading.why);
+}
+
+std::string qtOptionValue(int argc, char** argv, std::string_view option)
+{
+    std::string value;
+    readCommandLine(argc, argv, [&](const QtOption& qt, std::string_view given) {
+        if (qt.name == option)
+            value = given;
+    });
+    return value;
 }

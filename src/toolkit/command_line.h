@@ -3,10 +3,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
-// What a program says of itself on its command line.
+// What a program says of itself: on its command line, and named by it
+// (nameProgram), in its messages and boxes.
 struct ProgramInfo {
-    std::string name;        // the command, as in "Usage: name"
+    std::string name;        // the command, as in "Usage: name"; begins its messages
+    std::string title;       // over its boxes, and in the window system's list
     std::string version;     // "name version" is the answer to --version
     std::string description; // one line under the usage
 };
@@ -19,3 +22,8 @@ struct ProgramInfo {
 // -display, -style, ...) are accepted in the forms Qt reads and left in argv
 // for Qt, untouched.
 std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& program);
+
+// The value that the command line, read as answerCommandLine reads it,
+// gives one of Qt's options (named without its dash): the last one given,
+// as Qt takes the last; empty when it gives none.
+std::string qtOptionValue(int argc, char** argv, std::string_view option);

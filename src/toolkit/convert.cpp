@@ -24,13 +24,6 @@ static std::optional<int> parseInt(const std::string& text)
 
 std::string intToStr(int value) { return std::to_string(value); }
 
-int strToInt(const std::string& text)
-{
-    if (const auto value = parseInt(text))
-        return *value;
-    throw ConvertError("'" + text + "' is not a valid integer value");
-}
-
 bool tryStrToInt(const std::string& text, int& value)
 {
     const auto parsed = parseInt(text);

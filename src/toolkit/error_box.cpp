@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/error_box.h"
 
-#include <cstdio>
 #include <vector>
 
 #include <QMessageBox>
 
 #include "toolkit/platform.h"
+#include "toolkit/program.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"
 #include "toolkit/x11.h"
 
 static std::function<void(const std::string&)> errorReporter;
-static std::string name = "program";
-static std::string title;
 static QWidget* boxParent = nullptr;
 // The error boxes on the screen, innermost last.
 static std::vector<QMessageBox*> openBoxes;
@@ -26,9 +24,6 @@ void TestSeam::setErrorReporter(std::function<void(const std::string&)> reporter
 
 QWidget* TestSeam::boxParent() { return ::boxParent; }
 
-const std::string& programName() { return name; }
-void setProgramName(const std::string& programName) { name = programName; }
-void setBoxTitle(const std::string& boxTitle) { title = boxTitle; }
 void setBoxParent(QWidget* parent) { boxParent = parent; }
 void stopShowingBoxes() { noBoxes = true; }
 
@@ -62,17 +57,16 @@ void reportError(const std::string& message)
 {
     if (reportedToTest(message))
         return;
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
-    std::fflush(stderr);
+    sayLine(message);
     if (!noBoxes && platform() != Platform::NoScreen)
-        showBox(title, message, boxParent);
+        showBox(programTitle(), message, boxParent);
 }
 
-void showBoxOfItsOwn(const std::string& title, const std::string& message)
+void showBoxOfItsOwn(const std::string& message)
 {
     if (platform() == Platform::NoScreen)
         return;
-    showBox(title, message, nullptr);
+    showBox(programTitle(), message, nullptr);
 }
 
 // Qt's complaints that it cannot paint, one for each paint of the box, say
@@ -87,8 +81,7 @@ static void dropPaintingComplaints(QtMsgType type, const QMessageLogContext& con
 
 void reportDisplayRefused(const std::string& boxTitle, const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
-    std::fflush(stderr);
+    sayLine(message);
     if (reportedToTest(message))
         return;
     if (noBoxes || platform() == Platform::NoScreen)

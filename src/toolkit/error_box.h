@@ -2,7 +2,8 @@
 #pragma once
 
 // The error boxes: each error is said on standard error and, where somebody
-// can be at the screen, shown in a box until OK is pressed.
+// can be at the screen, shown in a box until OK is pressed. Each box bears
+// the program's title (toolkit/program.h).
 
 #include <functional>
 #include <string>
@@ -17,15 +18,11 @@ void reportError(const std::string& message);
 // Hands the message to a test's replacement of the box; false when no
 // test has put one in its place.
 bool reportedToTest(const std::string& message);
-// An error box over no window, with this title, where somebody can be at
-// the screen to see it.
-void showBoxOfItsOwn(const std::string& title, const std::string& message);
+// An error box over no window, where somebody can be at the screen to see
+// it.
+void showBoxOfItsOwn(const std::string& message);
 
-// The name that begins the program's lines on standard error, and the
-// boxes' title and parent window (none: a box of its own).
-const std::string& programName();
-void setProgramName(const std::string& name);
-void setBoxTitle(const std::string& title);
+// The boxes' parent window (none: a box of its own).
 void setBoxParent(QWidget* parent);
 
 // The refusal of a display that cannot show the window, before it is made:

@@ -17,8 +17,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <QCoreApplication>
-
 #include "toolkit/application.h"
 #include "toolkit/x11.h"
 
@@ -355,18 +353,7 @@ bool FolderLock::bringHolderForward() const
     return state_ == State::Busy && bringForward([holder](long pid) { return pid == holder; });
 }
 
-namespace {
-
-void sayLine(const std::string& text)
-{
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), text.c_str());
-    std::fflush(stderr);
-}
-
-} // namespace
-
-void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& title,
-                   const std::string& message)
+void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message)
 {
     std::string line = message;
     if (!line.empty() && line.back() == '.')
@@ -375,7 +362,7 @@ void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::st
         line[0] = char(std::tolower(static_cast<unsigned char>(line[0])));
     sayLine(line);
     lock.bringHolderForward();
-    reportErrorBeforeStart(argc, argv, title, message);
+    reportErrorBeforeStart(argc, argv, message);
     lock.bringHolderForward(); // the keyboard goes back to it once the box is gone
 }
 

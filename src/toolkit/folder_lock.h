@@ -59,8 +59,7 @@ class FolderLock {
 // For a second start where the program already runs: the message on
 // standard error and in a box, and the running one's window brought
 // forward, before the box and once more after it.
-void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& title,
-                   const std::string& message);
+void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message);
 
 // For a start without the lock: the message and why there is none, on
 // standard error; the program goes on.

@@ -492,3 +492,9 @@ void Form::showCanvas(bool now)
 
 void TestSeam::makeMain(Form& form) { form.makeMain(); }
 QWidget* TestSeam::widget(const Form& form) { return form.widget(); }
+
+bool TestSeam::holdsFocus(const Form& form)
+{
+    const QWidget* window = form.widget();
+    return window->focusWidget() == window || !window->focusWidget();
+}

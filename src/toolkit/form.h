@@ -122,7 +122,6 @@ class Form : public Component {
     void focusNextButton(const Control* from, int step);
     void focusFirstButton(int step);
     void takeFocus();
-    bool holdsFocus() const; // the window itself, not one of its controls
 
   private:
     friend class FormWidget;

@@ -35,6 +35,10 @@ struct TestSeam {
     static QLabel* widget(const Label& label);
     static QTimer* timer(const Timer& timer);
     static const QImage& image(const Canvas& canvas);
+    // The height of a line of text in the canvas's font, in its pixels.
+    static int textHeight(const Canvas& canvas);
+    // The window itself holds the keyboard focus, not one of its controls.
+    static bool holdsFocus(const Form& form);
     // The canvas as a window of this size in its own pixels would have it on
     // a screen of this pixel ratio, shrunk by scale; and a repaint's clip
     // and fill, in the window's pixels.

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QScreen>
 
+#include "toolkit/command_line.h"
 #include "toolkit/endings.h"
-#include "toolkit/error_box.h"
+#include "toolkit/program.h"
 #include "toolkit/wayland.h"
 
 // A message that cannot be written (standard error a pipe whose reader has
@@ -45,17 +45,6 @@ std::string playersPlatform;
 // What the command line asked for, which wins over the environment.
 std::string platformAsked, displayAsked;
 
-void noteCommandLineChoices(int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "-platform" || option == "--platform")
-            platformAsked = argv[i + 1];
-        else if (option == "-display" || option == "--display")
-            displayAsked = argv[i + 1];
-    }
-}
-
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const std::string category = context.category ? context.category : "default";
@@ -68,9 +57,9 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
     const char* environment = std::getenv("DISPLAY");
     const std::string display = !displayAsked.empty() ? displayAsked : environment ? environment : "";
     if (displayRefused && !display.empty()) {
-        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName().c_str(), display.c_str());
+        sayLine("cannot open the display \"" + display + "\"");
     } else if (displayRefused) {
-        std::fprintf(stderr, "%s: cannot open the display: DISPLAY is not set\n", programName().c_str());
+        sayLine("cannot open the display: DISPLAY is not set");
     } else {
         for (const StartupMessage& m : startupMessages)
             std::fprintf(stderr, "%s\n", qPrintable(m.text));
@@ -79,10 +68,9 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
         std::string platform = !platformAsked.empty() ? platformAsked : playersPlatform;
         platform = platform.substr(0, platform.find(':'));
         if (platform.empty())
-            std::fprintf(stderr, "%s: cannot start the window system\n", programName().c_str());
+            sayLine("cannot start the window system");
         else
-            std::fprintf(stderr, "%s: cannot start the window system \"%s\"\n", programName().c_str(),
-                         platform.c_str());
+            sayLine("cannot start the window system \"" + platform + "\"");
     }
     std::fflush(stderr);
     std::_Exit(1); // nothing has been shown or written yet
@@ -137,9 +125,7 @@ void dropBrokenScaleFactor()
     const double factor = text.toDouble(&isNumber);
     if (isNumber && std::isfinite(factor) && factor > 0)
         return;
-    std::fprintf(stderr, "%s: QT_SCALE_FACTOR=%s is not a positive number and is ignored\n",
-                 programName().c_str(), text.constData());
-    std::fflush(stderr);
+    sayLine("QT_SCALE_FACTOR=" + text.toStdString() + " is not a positive number and is ignored");
     qunsetenv("QT_SCALE_FACTOR");
 }
 
@@ -147,10 +133,9 @@ void dropBrokenScaleFactor()
 
 std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
 {
-    if (argc > 0)
-        setProgramName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
     ignoreBrokenPipes();
-    noteCommandLineChoices(argc, argv);
+    platformAsked = qtOptionValue(argc, argv, "platform");
+    displayAsked = qtOptionValue(argc, argv, "display");
     dropBrokenScaleFactor();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     auto app = makeApplication(argc, argv);

@@ -93,7 +93,7 @@ class DrawTest : public QObject {
         w->scoreLine();
         QCOMPARE(canvas.brushColor(), clSilver);
         const int shortEnd = 317 + canvas.textWidth("YOUR SCORE: 2");
-        const int height = canvas.textHeight();
+        const int height = TestSeam::textHeight(canvas);
         QVERIFY(filled(canvas, shortEnd, 160, longEnd, 160 + height, clSilver));
         QVERIFY(longEnd < 526);
         QVERIFY(filled(canvas, longEnd, 160, 526, 160 + height, clSilver));

@@ -101,13 +101,10 @@ status=0
 lintian --pedantic --display-info --show-overrides "$deb" >"$work/lintian.log" 2>"$work/lintian.err" || status=$?
 sed 's/^/  lintian: /' "$work/lintian.err" "$work/lintian.log"
 [ "$status" = 0 ] || fail "lintian failed (status $status)"
-# The tags overridden, each with its reason, show that lintian read the
-# package; no other tag may stand. Whether the launcher has a checked call
-# at all is the compiler's choice: its override may go unused.
+# The tag overridden, its reason given, shows that lintian read the
+# package; no other tag may stand.
 tags=$(grep -v '^N: ' "$work/lintian.log" | grep -v -x -F \
-    -e "O: vornels: package-contains-documentation-outside-usr-share-doc [usr/share/games/vornels/VORNEL.TXT]" \
-    -e "O: vornels: hardening-no-fortify-functions [usr/games/vornels]" \
-    -e "I: vornels: unused-override hardening-no-fortify-functions [usr/games/vornels]" || true)
+    -e "O: vornels: package-contains-documentation-outside-usr-share-doc [usr/share/games/vornels/VORNEL.TXT]" || true)
 [ -z "$tags" ] && grep -q '^O: vornels: package-contains-documentation' "$work/lintian.log" ||
     fail "lintian reports: $(grep -v '^N: ' "$work/lintian.log")"
 

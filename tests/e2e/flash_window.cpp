@@ -11,14 +11,15 @@
 
 #include <QTimer>
 
+#include "about.h"
 #include "game_window.h"
 
 int main(int argc, char** argv)
 {
     const char* seconds = std::getenv("FLASH_SECONDS");
     const int fifths = 5 * (seconds ? std::atoi(seconds) : 3);
+    nameProgram(aboutProgram);
     Application application(argc, argv);
-    application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
     // Half a second into play mode, however long the intro took.
     QTimer playing;

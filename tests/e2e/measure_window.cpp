@@ -15,6 +15,7 @@
 
 #include <QTimer>
 
+#include "about.h"
 #include "game_window.h"
 
 using Clock = std::chrono::steady_clock;
@@ -49,12 +50,12 @@ static void flashOnce()
 
 int main(int argc, char** argv)
 {
+    nameProgram(aboutProgram);
     Application application(argc, argv);
     double readySeconds = 0;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--ready") == 0)
             readySeconds = std::atof(argv[i + 1]);
-    application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
 
     Clock::time_point firstPaint{};

@@ -11,13 +11,14 @@
 
 #include <QTimer>
 
+#include "about.h"
 #include "app/form.h"
 #include "toolkit/application.h"
 
 int main(int argc, char** argv)
 {
+    nameProgram(aboutProgram);
     Application application(argc, argv);
-    application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
     if (argc >= 3) {
         Form1->setLeft(std::atoi(argv[1]));

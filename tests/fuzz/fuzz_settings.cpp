@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    resetScoreState();
+    GameSeam::resetScoreState();
     runHandler([&] {
         form->readSettings();
         form->switchToPlay();

@@ -365,7 +365,7 @@ class RunsTest : public QObject {
                 }
             const std::string line = "YOUR SCORE: " + seen[i].scoreText;
             expected.TextOut(317, 160, line);
-            const QRect place(317, 160, expected.textWidth(line), expected.textHeight());
+            const QRect place(317, 160, expected.textWidth(line), TestSeam::textHeight(expected));
             QVERIFY2(image.copy(place) == TestSeam::image(expected).copy(place),
                      qPrintable(QString("flash %1: the score line").arg(i + 1)));
         }

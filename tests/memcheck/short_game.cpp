@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "about.h"
 #include "game_window.h"
 
 constexpr int gameTicks = 40;
@@ -39,9 +40,8 @@ static void press(Qt::Key key)
 
 int main(int argc, char** argv)
 {
+    nameProgram(aboutProgram);
     Application application(argc, argv);
-    application.setName("vornels");
-    application.setTitle("Vornels Dalgorin");
     application.createForm(Form1);
 
     int ticks = 0;

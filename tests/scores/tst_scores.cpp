@@ -64,7 +64,7 @@ static int markerRow(const Canvas& canvas)
             if (canvas.pixel(x, y) == title.pixel(x, y))
                 continue;
             const int k = y >= 492 ? (y - 492) / 30 : -1;
-            const bool inPlace = x >= 335 && y - 492 - 30 * k < canvas.textHeight();
+            const bool inPlace = x >= 335 && y - 492 - 30 * k < TestSeam::textHeight(canvas);
             if (k < 1 || k > 5 || !inPlace || (row != 0 && row != k))
                 return -1;
             row = k;

@@ -206,7 +206,7 @@ class Soak {
             else if (!running)
                 CHECK(w->Button2.focused());
             else
-                CHECK(w->holdsFocus());
+                CHECK(TestSeam::holdsFocus(w.form()));
         }
     }
 

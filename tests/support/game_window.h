@@ -57,10 +57,10 @@ class GameWindow {
   public:
     GameWindow()
     {
-        resetPlayState();
-        resetFlashState();
-        resetScoreState();
-        resetIntroState();
+        GameSeam::resetPlayState();
+        GameSeam::resetFlashState();
+        GameSeam::resetScoreState();
+        GameSeam::resetIntroState();
         GameSeam::setFlashCount([] { return std::int64_t(0); }); // no flash waits unless a test asks
         form_ = std::make_unique<TForm1>();
         Form1 = form_.get();

@@ -2,6 +2,8 @@
 // The program's errors and its end: the guard around handlers, error
 // boxes, the main form.
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -9,7 +11,6 @@
 #include <QTimer>
 
 #include "toolkit/application.h"
-#include "toolkit/convert.h"
 #include "toolkit/form.h"
 #include "toolkit/test_seam.h"
 #include "toolkit_window.h"
@@ -30,12 +31,12 @@ class ApplicationTest : public QObject {
         bool rest = false;
         w.a.onClick = [&](Component*) {
             ++w.clicks[0];
-            strToInt("abc");
+            throw std::runtime_error("the handler failed");
             rest = true;
         };
         TestSeam::widget(w.a)->click();
         QCOMPARE(errors.size(), size_t(1));
-        QCOMPARE(errors[0], std::string("'abc' is not a valid integer value"));
+        QCOMPARE(errors[0], std::string("the handler failed"));
         QVERIFY(!rest);
         TestSeam::widget(w.b)->click();
         QCOMPARE(w.clicks[1], 1);
@@ -57,7 +58,7 @@ class ApplicationTest : public QObject {
         int argc = 1;
         char name[] = "tst_application";
         char* argv[] = {name, nullptr};
-        reportErrorBeforeStart(argc, argv, "Title", "cannot start");
+        reportErrorBeforeStart(argc, argv, "cannot start");
         QTest::qWait(300);
         QVERIFY(!shown);
     }

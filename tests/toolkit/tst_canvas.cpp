@@ -184,7 +184,7 @@ class CanvasTest : public QObject {
         canvas.setFontSize(16);
         canvas.setBrushColor(clSilver);
         canvas.TextOut(20, 10, "     ");
-        const int w = canvas.textWidth("     "), h = canvas.textHeight();
+        const int w = canvas.textWidth("     "), h = TestSeam::textHeight(canvas);
         QVERIFY(w > 20 && h > 15);
         QCOMPARE(canvas.pixel(20, 10), clSilver);
         QCOMPARE(canvas.pixel(20 + w - 1, 10 + h - 1), clSilver);

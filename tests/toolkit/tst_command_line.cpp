@@ -4,6 +4,8 @@
 // argv is an option the table accepts in the same form, and every option of
 // the table is one Qt takes, or one the xcb plugin reads. Each question is
 // put to a child of this program that makes a QApplication of the words.
+// And the values of options that the window system's start takes from the
+// same reading.
 
 #include <cstdio>
 #include <set>
@@ -20,7 +22,7 @@
 namespace {
 
 constexpr const char* childMode = "TST_COMMAND_LINE_CHILD";
-const ProgramInfo program{"tst_command_line", "1", "a test"};
+const ProgramInfo program{.name = "tst_command_line", .title = "", .version = "1", .description = "a test"};
 
 // The child: "qt" prints how many of its arguments Qt left in argv, "help"
 // answers its command line as a program would.
@@ -54,17 +56,28 @@ int qtTakes(const QStringList& arguments)
     return ok ? int(arguments.size()) - left : -1;
 }
 
+// A command line of these arguments, as main gets it.
+struct CommandLine {
+    explicit CommandLine(const QStringList& arguments)
+    {
+        words.emplace_back("tst_command_line");
+        for (const QString& argument : arguments)
+            words.push_back(argument.toLocal8Bit());
+        for (QByteArray& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return int(words.size()); }
+
+    std::vector<QByteArray> words;
+    std::vector<char*> argv;
+};
+
 // Whether the program's own reading of its command line lets these through to Qt.
 bool accepted(const QStringList& arguments)
 {
-    std::vector<QByteArray> words{"tst_command_line"};
-    for (const QString& argument : arguments)
-        words.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return !answerCommandLine(int(words.size()), argv.data(), program);
+    CommandLine line(arguments);
+    return !answerCommandLine(line.argc(), line.argv.data(), program);
 }
 
 // A library of Qt's, as its file holds it.
@@ -109,6 +122,43 @@ class CommandLineTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The window system's start asks the command line for the values of
+    // -platform and -display: read as the answer reads it, so that a value
+    // is never taken for an option, nor an option for a value; the last
+    // one given counts, as with Qt; none, or a line that the answer refuses
+    // up to the option, gives none.
+    void optionValues_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("value");
+        const auto row = [](const char* name, const char* arguments, const char* option, const char* value) {
+            QTest::newRow(name) << QString(arguments) << QString(option) << QString(value);
+        };
+        row("one dash", "-platform offscreen", "platform", "offscreen");
+        row("two dashes", "--platform offscreen", "platform", "offscreen");
+        row("after another's value", "-display :3 -platform xcb", "display", ":3");
+        row("the last one", "-platform a --platform b", "platform", "b");
+        row("after a switch", "-reverse -platform xcb", "platform", "xcb");
+        row("joined", "-style=fusion", "style", "fusion");
+        row("an option as a value", "-title -display -platform xcb", "display", "");
+        row("a value as an option", "-title -display -platform xcb", "platform", "xcb");
+        row("the value is the title's", "-title -platform", "platform", "");
+        row("not given", "-display :3", "platform", "");
+        row("no value", "-platform", "platform", "");
+        row("after a mistake", "jewels -platform xcb", "platform", "");
+        row("before a mistake", "-platform xcb jewels", "platform", "xcb");
+    }
+    void optionValues()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(QString, option);
+        QFETCH(QString, value);
+        CommandLine line(arguments.split(' ', Qt::SkipEmptyParts));
+        const std::string given = qtOptionValue(line.argc(), line.argv.data(), option.toStdString());
+        QCOMPARE(QString::fromStdString(given), value);
+    }
+
     // Each dashed word of Qt's core, gui and widgets libraries that Qt
     // reads from argv, with the value after it or joined to it by "=", the
     // program lets through to Qt as it stands.

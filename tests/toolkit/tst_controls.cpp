@@ -32,7 +32,7 @@ class ControlsTest : public QObject {
         QCOMPARE(w.focus(), TestSeam::widget(w.form));
         w.b.setEnabled(true);
         QCOMPARE(w.focus(), TestSeam::widget(w.form));
-        QVERIFY(w.form.holdsFocus());
+        QVERIFY(TestSeam::holdsFocus(w.form));
         w.c.setFocus();
         w.a.setEnabled(false); // not the focused one: nothing moves
         QVERIFY(w.c.focused());

@@ -36,11 +36,10 @@ class ConvertTest : public QObject {
         QFETCH(bool, valid);
         QFETCH(int, value);
         const std::string s = text.toStdString();
-        if (valid) {
-            QCOMPARE(strToInt(s), value);
-        } else {
-            QVERIFY_THROWS_EXCEPTION(ConvertError, strToInt(s));
-        }
+        int strict = -1;
+        QCOMPARE(tryStrToInt(s, strict), valid);
+        if (valid)
+            QCOMPARE(strict, value);
         QCOMPARE(strToIntLenient(s), value);
     }
 
