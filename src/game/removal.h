@@ -19,4 +19,3 @@ inline int filledRow;             // and the first jewel above it
 // measured by timing the wait's own pass, on the form's brush, in the
 // processor time it takes.
 std::int64_t measuredFlashCount(TForm1& form);
-
