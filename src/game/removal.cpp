@@ -12,47 +12,45 @@
 #include "game/state.h"
 #include "game/test_seam.h"
 
-// Where the calibration takes its count; a test may put its own here.
-static std::int64_t (*flashCountSource)() = measuredFlashCount;
+// A test's count for the calibration, in place of the measured one.
+static std::int64_t (*testFlashCount)() = nullptr;
 
-void GameSeam::setFlashCount(std::int64_t (*count)())
-{
-    flashCountSource = count ? count : measuredFlashCount;
-}
+void GameSeam::setFlashCount(std::int64_t (*count)()) { testFlashCount = count; }
 
 // One pass of the busy wait; the calibration times exactly this. Out of line,
 // and with a compiler barrier that keeps each of its stores, so that a pass
 // costs the same in every loop whatever the optimiser inlines across files
 // (link-time optimisation would otherwise fold the brush's setter into each
 // loop its own way).
-[[gnu::noinline]] static void waitPass()
+[[gnu::noinline]] static void waitPass(TForm1& form)
 {
     delayCount += 1;
-    Form1->setBackgroundBrushColor(clGray);
+    form.setBackgroundBrushColor(clGray);
     asm volatile("" ::: "memory");
-    Form1->setBackgroundBrushColor(clSilver);
+    form.setBackgroundBrushColor(clSilver);
 }
 
 // Passes until delayCount reaches the limit: the one loop of the flash, the
 // calibration and its measurement.
-static void waitUntil(double limit)
+static void waitUntil(TForm1& form, double limit)
 {
     while (delayCount < limit)
-        waitPass();
+        waitPass(form);
 }
 
 // The run in the bright form of its colour, put on the screen and held
 // there for the calibrated number of passes.
-static void flashRun(Canvas& canvas)
+static void flashRun(TForm1& form)
 {
+    Canvas& canvas = form.canvas();
     curCell = runCell[0];
     setBrushFor(canvas, flashPalette, curCell);
     for (int i = 1; i <= runLen; ++i)
         drawCell(canvas, std::max(runRow[i], firstDrawnRow), runCol[i]); // rows above the top flash in row 3
     delayCount = 0;
     if (flashDelay > 0)
-        Form1->showCanvas(true); // no event is handled during the wait, so nothing else would show it
-    waitUntil(flashDelay);
+        form.showCanvas(true); // no event is handled during the wait, so nothing else would show it
+    waitUntil(form, flashDelay);
 }
 
 // Drops everything above the lowest gap of column c onto it; false when the
@@ -94,7 +92,7 @@ static bool dropColumn(int c)
 // gap, showing the well after each column that changed.
 void TForm1::col3p()
 {
-    flashRun(canvas());
+    flashRun(*this);
     for (int i = 1; i <= runLen; ++i)
         field[runRow[i]][runCol[i]] = cellEmpty;
     for (int c = leftWall + 1; c < rightWall; ++c)
@@ -111,10 +109,10 @@ void TForm1::col3p()
 void TForm1::hwTimerGetCounter()
 {
     showCanvas(true);
-    timerCounter = flashCountSource();
+    timerCounter = testFlashCount ? testFlashCount() : measuredFlashCount(*this);
     calibLimit = std::trunc(double(timerCounter) / 1.6e11);
     delayCount = 0;
-    waitUntil(calibLimit);
+    waitUntil(*this, calibLimit);
     flashDelay = delayCount * 34;
 }
 
@@ -127,7 +125,7 @@ static double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-std::int64_t measuredFlashCount()
+std::int64_t measuredFlashCount(TForm1& form)
 {
     constexpr double flashSeconds = 0.2;
     constexpr int samples = 5;
@@ -141,7 +139,7 @@ std::int64_t measuredFlashCount()
         const double start = threadSeconds();
         double seconds = 0;
         while (seconds < sampleSeconds) {
-            waitUntil(delayCount + 10000);
+            waitUntil(form, delayCount + 10000);
             seconds = threadSeconds() - start;
         }
         passesPerSecond = std::max(passesPerSecond, delayCount / seconds);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class TForm1;
+
 inline double flashDelay;         // busy-wait passes of one flash; 0 until calibrated
 inline double delayCount;         // pass counter of the last wait
 inline double calibLimit;         // passes of the calibration loop
@@ -14,5 +16,6 @@ inline int emptyRow;              // collapse of one column: its lowest empty ce
 inline int filledRow;             // and the first jewel above it
 
 // The count for a flash of about a fifth of a second on this machine,
-// measured by timing the wait's own pass in the processor time it takes.
-std::int64_t measuredFlashCount();
+// measured by timing the wait's own pass, on the form's brush, in the
+// processor time it takes.
+std::int64_t measuredFlashCount(TForm1& form);

@@ -5,30 +5,33 @@
 #include <QSocketNotifier>
 
 #include "toolkit/endings.h"
+#include "toolkit/error_box.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
+#include "toolkit/wayland.h"
 #include "toolkit/window_system.h"
 
-static Form* theForm = nullptr;
-
-Form* mainForm() { return theForm; }
-
-void setMainForm(Form* form)
-{
-    theForm = form;
-    setBoxParent(form ? form->widget() : nullptr);
-    if (!form) {
-        guardWindow({});
-        return;
-    }
-    guardWindow({
-        [form] { return form->ended(); },
-        [form] { form->end(); },
-        [form](bool now) { form->showCanvas(now); },
-    });
-}
-
 void setUpToolkit() { substituteDesignFonts(); }
+
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& message)
+{
+    if (reportedToTest(message))
+        return;
+    // Qt ends the program when it finds no display; an invisible box would
+    // wait for ever.
+    if (!QCoreApplication::instance() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<QSocketNotifier> signalWatch;
+    if (!QCoreApplication::instance()) {
+        app = std::make_unique<QApplication>(argc, argv);
+        // Nothing waits behind this box: a termination signal only closes it,
+        // and the program ends as after OK.
+        signalWatch = endOnTerminationSignals([] {});
+    }
+    showBoxOfItsOwn(message);
+}
 
 Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv))
 {
@@ -63,7 +66,7 @@ void Application::adopt(std::unique_ptr<Form> form)
         reportDisplayRefused("The display's colours are too few", why);
         return;
     }
-    setMainForm(form_.get());
+    form_->makeMain();
     form_->create();
 }
 

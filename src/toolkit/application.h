@@ -6,17 +6,18 @@
 #include <string>
 
 // What the program's handlers and its start say through the toolkit.
-#include "toolkit/error_box.h"
 #include "toolkit/guard.h"
+#include "toolkit/program.h"
 
 class Form;
 class QApplication;
 class QSocketNotifier;
 
-// The main window, while one exists: the one whose handlers the guard
-// ends and whose window the error boxes stand over.
-Form* mainForm();
-void setMainForm(Form* form);
+// Shows one error box for a program that ends before any window exists,
+// with its own event loop, under the program's title; a test's
+// replacement of the box is used when set. Without a window system to show
+// it on, it shows nothing.
+void reportErrorBeforeStart(int& argc, char** argv, const std::string& message);
 
 // What the toolkit needs of Qt before a window is made: the design's font
 // names mapped to installed faces. Application calls it; so do tests.

@@ -310,3 +310,14 @@ void Canvas::unclip()
     s.painter.setClipping(false);
     s.clip.assign(1, s.whole());
 }
+
+const QImage& TestSeam::image(const Canvas& canvas) { return canvas.image(); }
+
+void TestSeam::resize(Canvas& canvas, int width, int height, double pixelRatio, double scale)
+{
+    canvas.resize(width, height, pixelRatio, scale);
+}
+
+void TestSeam::clipTo(Canvas& canvas, const QRegion& region) { canvas.clipTo(region); }
+void TestSeam::fill(Canvas& canvas, const QRegion& region, TColor color) { canvas.fill(region, color); }
+void TestSeam::unclip(Canvas& canvas) { canvas.unclip(); }

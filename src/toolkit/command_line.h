@@ -23,8 +23,6 @@ struct ProgramInfo {
 // for Qt, untouched.
 std::optional<int> answerCommandLine(int argc, char** argv, const ProgramInfo& program);
 
-// Toolkit-internal, for the window system's start.
-
 // The value that the command line, read as answerCommandLine reads it,
 // gives one of Qt's options (named without its dash): the last one given,
 // as Qt takes the last; empty when it gives none.

@@ -10,7 +10,6 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "toolkit/application.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/guard.h"
@@ -26,9 +25,6 @@ class LabelWidget : public QLabel {
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
-
-Control::Control(Form& owner) : owner_(owner) { owner.addControl(this); }
-Control::~Control() { owner_.removeControl(this); }
 
 Label::Label(Form& owner) : Control(owner), widget_(new LabelWidget(owner.widget()))
 {
@@ -179,7 +175,7 @@ class ButtonWidget : public QPushButton {
             const ShiftState shift = shiftState(event.modifiers());
             QPointer<ButtonWidget> self(this);
             runHandler([&] { button_.onKeyDown(&button_, key, shift); });
-            if (!self || mainForm() == nullptr || mainForm()->ended())
+            if (!self || button_.owner().ended())
                 return true;
         }
         if (event.key() == Qt::Key_Space)
@@ -192,7 +188,6 @@ class ButtonWidget : public QPushButton {
 
 Button::Button(Form& owner) : Control(owner), widget_(new ButtonWidget(*this, owner.widget()))
 {
-    owner.addButton(this);
     QObject::connect(widget_, &QPushButton::clicked, [this] {
         if (onClick)
             runHandler([this] { onClick(this); });

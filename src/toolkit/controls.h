@@ -4,34 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/component.h"
 #include "toolkit/font.h"
+#include "toolkit/form.h"
 
-class Form;
 class QLabel;
 class QPushButton;
 class ButtonWidget;
 struct TestSeam;
-
-// A control of a window, placed and sized in design pixels, which follows
-// the window's scale (toolkit/placement.h).
-class Control : public Component {
-  public:
-    explicit Control(Form& owner);
-    ~Control() override;
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-
-    Form& owner() const { return owner_; }
-
-  protected:
-    friend class Form;
-    // Places the control and sets its font again at the window's scale.
-    virtual void applyScale() = 0;
-
-    Form& owner_;
-    Font font_;
-};
 
 // A static text that fills its rectangle with the window's colour. It sizes
 // itself to its text: only the top-left corner of its bounds is kept.
@@ -69,7 +48,7 @@ class Button : public Control {
     std::string caption() const;
     void setFont(const Font& font);
     void setTabOrder(int order) { tabOrder_ = order; }
-    int tabOrder() const { return tabOrder_; }
+    int tabOrder() const override { return tabOrder_; }
 
     // Disabling or hiding the button that holds the focus gives the focus to
     // the window itself, not to the next control.
@@ -78,9 +57,9 @@ class Button : public Control {
     void setVisible(bool visible);
     bool visible() const;
     // Only while visible and enabled.
-    void setFocus();
+    void setFocus() override;
     bool focused() const;
-    bool canFocus() const;
+    bool canFocus() const override;
 
     std::function<void(Component*)> onClick;
     std::function<void(Component*, Word& key, ShiftState shift)> onKeyDown;

@@ -16,27 +16,22 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <QLibraryInfo>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
-#include <QVersionNumber>
 
-#include "toolkit/application.h"
 #include "toolkit/error_box.h"
-#include "toolkit/form.h"
 #include "toolkit/guard.h"
-#include "toolkit/platform.h"
 
 // The save of a program whose window system is gone, on the window's
 // thread, once: reading the window's last known place, showing no box.
 static void saveWithoutWindowSystem()
 {
-    Form* form = mainForm();
-    if (!form || form->ended())
+    const GuardedWindow& window = guardedWindow();
+    if (!window.ended || window.ended())
         return;
     stopShowingBoxes();
-    form->endWithoutWindowSystem();
+    window.endWithoutWindowSystem();
 }
 
 // Whether the program's save is over, or nothing is left to save, for a
@@ -95,7 +90,7 @@ static std::int64_t windowThreadTime()
 // Its thread is waited for as long as it runs inside a handler and has had
 // the processor in the last 5 s; a window thread blocked for good (or out
 // of a handler and not answering) costs the save instead, after 5 s.
-static void saveBeforeTheProcessEnds()
+void saveBeforeTheProcessEnds()
 {
     if (onWindowThread()) {
         saveWithoutWindowSystem();
@@ -116,35 +111,6 @@ static void saveBeforeTheProcessEnds()
             return;
         used = usedNow;
     }
-}
-
-// Qt's Wayland plugin ends the process with _exit when the compositor goes
-// (status 1 on Qt 6.4, 255 on 6.8), from whichever of its threads sees it
-// first, right after it says so: what it says is the last moment to save.
-// Once saved the process ends itself, with the lost display's status on
-// every Qt.
-static QtMessageHandler passMessageOn = nullptr;
-
-static void watchWaylandMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (!text.startsWith("The Wayland connection")) {
-        passMessageOn(type, context, text);
-        return;
-    }
-    static std::atomic<bool> said = false; // each thread that sees the loss says it
-    if (!said.exchange(true))
-        passMessageOn(type, context, text);
-    saveBeforeTheProcessEnds();
-    std::fflush(nullptr);
-    std::_Exit(1);
-}
-
-void watchForLostWayland(QtMessageHandler previous)
-{
-    if (platform() != Platform::Wayland)
-        return;
-    passMessageOn = previous;
-    qInstallMessageHandler(watchWaylandMessage);
 }
 
 // A termination signal only writes a byte into this pipe; the event loop,
@@ -218,17 +184,4 @@ void saveAtExit()
 {
     noteWindowThread();
     std::atexit(endAtExit);
-}
-
-// Qt 6.4's Wayland plugin may wait for ever for its event thread when the
-// application is destroyed. By then the window is gone and the settings
-// are saved: the process ends without that wait. Qt 6.8's ends (6.5 to
-// 6.7 are untried); there the destructors run, and the leak checks.
-void endBeforeHangingTeardown(int status)
-{
-    const bool hangingWayland = QLibraryInfo::version() < QVersionNumber(6, 8);
-    if (hangingWayland && platform() == Platform::Wayland) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
 }

@@ -3,12 +3,12 @@
 
 // How the program ends other than by its window: a termination signal, the
 // display lost (the X server or the Wayland compositor gone), exit() called
-// by Qt; toolkit-internal.
+// by Qt. What is Wayland's own is in toolkit/wayland.h.
 
 #include <functional>
 #include <memory>
 
-#include <QtGlobal>
+#include "toolkit/inside.h"
 
 class QSocketNotifier;
 
@@ -30,14 +30,11 @@ std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> e
 // destructor ends. tests/toolkit/exit_save.cpp holds the save to it.
 void saveAtExit();
 
-// On Wayland: the compositor's loss, which Qt's plugin answers with _exit,
-// saves first. `previous` gets every other message.
-void watchForLostWayland(QtMessageHandler previous);
+// The save of a program whose display is gone, with the main window's last
+// known place and no box, from any thread that is about to end the process:
+// made on the window's thread, between two handlers, while this one waits.
+void saveBeforeTheProcessEnds();
 
 // The program's save is over, or nothing is left to save: a thread that
 // ends the process now loses nothing.
 void settle();
-
-// Ends the process with the status at once, where Qt's teardown could wait
-// for ever (Qt 6.4's Wayland plugin); otherwise returns.
-void endBeforeHangingTeardown(int status);

@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/error_box.h"
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QSocketNotifier>
 
-#include "toolkit/command_line.h"
-#include "toolkit/endings.h"
 #include "toolkit/platform.h"
+#include "toolkit/program.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"
 #include "toolkit/x11.h"
 
 static std::function<void(const std::string&)> errorReporter;
-static std::string name = "program";
-static std::string title;
 static QWidget* boxParent = nullptr;
 // The error boxes on the screen, innermost last.
 static std::vector<QMessageBox*> openBoxes;
@@ -29,19 +22,7 @@ void TestSeam::setErrorReporter(std::function<void(const std::string&)> reporter
     errorReporter = std::move(reporter);
 }
 
-void nameProgram(const ProgramInfo& program)
-{
-    name = program.name;
-    title = program.title;
-    QCoreApplication::setApplicationName(toQString(program.name));
-    QGuiApplication::setApplicationDisplayName(toQString(program.title));
-}
-
-void sayLine(const std::string& text)
-{
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), text.c_str());
-    std::fflush(stderr);
-}
+QWidget* TestSeam::boxParent() { return ::boxParent; }
 
 void setBoxParent(QWidget* parent) { boxParent = parent; }
 void stopShowingBoxes() { noBoxes = true; }
@@ -64,39 +45,28 @@ void closeBoxes()
         box->done(QMessageBox::Ok);
 }
 
-void reportError(const std::string& message)
+bool reportedToTest(const std::string& message)
 {
-    if (errorReporter) {
-        errorReporter(message);
-        return;
-    }
-    sayLine(message);
-    if (!noBoxes && platform() != Platform::NoScreen)
-        showBox(title, message, boxParent);
+    if (!errorReporter)
+        return false;
+    errorReporter(message);
+    return true;
 }
 
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& message)
+void reportError(const std::string& message)
 {
-    if (errorReporter) {
-        errorReporter(message);
+    if (reportedToTest(message))
         return;
-    }
-    // Qt ends the program when it finds no display; an invisible box would
-    // wait for ever.
-    if (!QCoreApplication::instance() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<QSocketNotifier> signalWatch;
-    if (!QCoreApplication::instance()) {
-        app = std::make_unique<QApplication>(argc, argv);
-        // Nothing waits behind this box: a termination signal only closes it,
-        // and the program ends as after OK.
-        signalWatch = endOnTerminationSignals([] {});
-    }
+    sayLine(message);
+    if (!noBoxes && platform() != Platform::NoScreen)
+        showBox(programTitle(), message, boxParent);
+}
+
+void showBoxOfItsOwn(const std::string& message)
+{
     if (platform() == Platform::NoScreen)
         return;
-    showBox(title, message, nullptr);
+    showBox(programTitle(), message, nullptr);
 }
 
 // Qt's complaints that it cannot paint, one for each paint of the box, say
@@ -112,10 +82,8 @@ static void dropPaintingComplaints(QtMsgType type, const QMessageLogContext& con
 void reportDisplayRefused(const std::string& boxTitle, const std::string& message)
 {
     sayLine(message);
-    if (errorReporter) {
-        errorReporter(message);
+    if (reportedToTest(message))
         return;
-    }
     if (noBoxes || platform() == Platform::NoScreen)
         return;
     unfilteredMessages = qInstallMessageHandler(dropPaintingComplaints);

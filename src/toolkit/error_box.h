@@ -2,32 +2,25 @@
 #pragma once
 
 // The error boxes: each error is said on standard error and, where somebody
-// can be at the screen, shown in a box until OK is pressed.
+// can be at the screen, shown in a box until OK is pressed. Each box bears
+// the program's title (toolkit/program.h).
 
 #include <functional>
 #include <string>
 
+#include "toolkit/inside.h"
+
 class QWidget;
-struct ProgramInfo;
-
-// Names the program, first thing in main, for all it says: its lines on
-// standard error begin with its name, its boxes bear its title, and Qt
-// takes both (the name for the window's class and Qt's caches, the title
-// for the window system's list). Unnamed, it is "program", with no title.
-void nameProgram(const ProgramInfo& program);
-
-// One line on standard error, after the program's name: "name: text".
-void sayLine(const std::string& text);
 
 // Tests replace the box with TestSeam::setErrorReporter.
 void reportError(const std::string& message);
 
-// Shows one error box for a program that ends before any window exists,
-// with its own event loop; a test's replacement of the box is used when
-// set. Without a window system to show it on, it shows nothing.
-void reportErrorBeforeStart(int& argc, char** argv, const std::string& message);
-
-// Toolkit-internal, for the application and its endings.
+// Hands the message to a test's replacement of the box; false when no
+// test has put one in its place.
+bool reportedToTest(const std::string& message);
+// An error box over no window, where somebody can be at the screen to see
+// it.
+void showBoxOfItsOwn(const std::string& message);
 
 // The boxes' parent window (none: a box of its own).
 void setBoxParent(QWidget* parent);

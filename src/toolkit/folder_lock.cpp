@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "toolkit/error_box.h"
+#include "toolkit/application.h"
 #include "toolkit/x11.h"
 
 namespace {

@@ -2,12 +2,12 @@
 #pragma once
 
 // The fonts: the design's names mapped to installed faces, the toolkit's
-// Font as Qt's, and the line metrics the design's positions take;
-// toolkit-internal.
+// Font as Qt's, and the line metrics the design's positions take.
 
 #include <QFont>
 
 #include "toolkit/font.h"
+#include "toolkit/inside.h"
 
 // Metric-compatible free faces for the names the window was designed with;
 // before any font is made.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/form.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,13 +16,12 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "toolkit/application.h"
-#include "toolkit/controls.h"
 #include "toolkit/error_box.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/screen.h"
+#include "toolkit/test_seam.h"
 #include "toolkit/x11.h"
 
 // The posted event that carries out a window-system repaint request. It has
@@ -174,11 +175,25 @@ Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(s
 Form::~Form()
 {
     forgetWindow(widget_);
-    if (mainForm() == this)
-        setMainForm(nullptr);
+    if (main_) {
+        guardWindow({});
+        setBoxParent(nullptr);
+    }
     // The controls' widgets are children of the window and go with it; the
     // Button and Label objects of a derived form are already gone.
     widgetOwner_.reset();
+}
+
+void Form::makeMain()
+{
+    main_ = true;
+    setBoxParent(widget_);
+    guardWindow({
+        [this] { return ended(); },
+        [this] { end(); },
+        [this] { endWithoutWindowSystem(); },
+        [this](bool now) { showCanvas(now); },
+    });
 }
 
 QWidget* Form::widget() const { return widget_; }
@@ -262,9 +277,52 @@ void Form::rescale(bool controls)
     invalidate();
 }
 
+Control::Control(Form& owner) : owner_(owner) { owner.addControl(this); }
+Control::~Control() { owner_.removeControl(this); }
+
 void Form::removeControl(Control* control)
 {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+// The keyboard focus to the window itself, away from its buttons.
+void Form::takeFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+// Controls of one tab order keep the order they were made in: the place
+// made is the second key. Not std::stable_sort, whose buffer libstdc++ 12
+// takes through get_temporary_buffer, deprecated, which clang 19 reports.
+std::vector<Control*> Form::inTabOrder() const
+{
+    std::vector<std::pair<int, size_t>> keys;
+    for (size_t i = 0; i < controls_.size(); ++i)
+        keys.emplace_back(controls_[i]->tabOrder(), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<Control*> order;
+    for (const auto& [tabOrder, made] : keys)
+        order.push_back(controls_[made]);
+    return order;
+}
+
+void Form::focusNextButton(const Control* from, int step)
+{
+    const auto order = inTabOrder();
+    const int count = int(order.size());
+    const int start = int(std::find(order.begin(), order.end(), from) - order.begin());
+    for (int i = 1; i <= count; ++i) {
+        Control* next = order[size_t(((start + step * i) % count + count) % count)];
+        if (next->canFocus()) {
+            next->setFocus();
+            return;
+        }
+    }
+}
+
+void Form::focusFirstButton(int step)
+{
+    const auto order = inTabOrder();
+    if (order.empty())
+        return;
+    focusNextButton(step > 0 ? order.back() : order.front(), step);
 }
 
 // The canvas covers what the game draws, the window's design size at its
@@ -430,4 +488,13 @@ void Form::showCanvas(bool now)
         widget_->repaint(changed);
     else
         widget_->update(changed);
+}
+
+void TestSeam::makeMain(Form& form) { form.makeMain(); }
+QWidget* TestSeam::widget(const Form& form) { return form.widget(); }
+
+bool TestSeam::holdsFocus(const Form& form)
+{
+    const QWidget* window = form.widget();
+    return window->focusWidget() == window || !window->focusWidget();
 }

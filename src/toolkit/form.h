@@ -13,7 +13,7 @@
 #include "toolkit/placement.h"
 
 class Button;
-class Control;
+class Form;
 class Label;
 class QPoint;
 class QRect;
@@ -21,6 +21,32 @@ class QRegion;
 class QWidget;
 class FormWidget;
 struct TestSeam;
+
+// A control of a window, placed and sized in design pixels, which follows
+// the window's scale (toolkit/placement.h).
+class Control : public Component {
+  public:
+    explicit Control(Form& owner);
+    ~Control() override;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Form& owner() const { return owner_; }
+
+  protected:
+    friend class Form;
+    // Places the control and sets its font again at the window's scale.
+    virtual void applyScale() = 0;
+    // The keyboard focus moves among the window's controls in their tab
+    // order, to the next one that can take it now; a control that never
+    // takes it (a label) keeps these and is passed over.
+    virtual int tabOrder() const { return 0; }
+    virtual bool canFocus() const { return false; }
+    virtual void setFocus() {}
+
+    Form& owner_;
+    Font font_;
+};
 
 // A top-level window whose client area is a Canvas. The program's own
 // drawing is only shown; a repaint the window system asks for (an expose, a
@@ -92,14 +118,9 @@ class Form : public Component {
     // Brings what the canvas drew to the screen, now or at the next chance.
     void showCanvas(bool now);
 
-    // The controls, which follow the window's scale.
-    void addControl(Control* control) { controls_.push_back(control); }
-    void removeControl(Control* control);
-
     // Keyboard focus among the buttons, for the buttons' keys.
-    void focusNextButton(Button* from, int step);
+    void focusNextButton(const Control* from, int step);
     void focusFirstButton(int step);
-    void addButton(Button* button) { buttons_.push_back(button); }
     void takeFocus();
 
   private:
@@ -108,9 +129,15 @@ class Form : public Component {
     friend class Label;
     friend class Button;
     friend struct TestSeam;
-    friend void setMainForm(Form* form); // hands the window to the guard and the boxes
+    friend class Application;
 
+    // Becomes the main window, until it goes: the guard ends it, the
+    // endings end it without the display, the error boxes stand over it.
+    void makeMain();
     QWidget* widget() const;
+    // The controls, which follow the window's scale and share the focus.
+    void addControl(Control* control) { controls_.push_back(control); }
+    void removeControl(Control* control);
     QPoint framePosition() const;
     // Design pixels to the window's: 1, or below 1 for a window shrunk to fit.
     double scale() const { return place_.scale(); }
@@ -124,17 +151,18 @@ class Form : public Component {
     void fitCanvas();
     void coverBeyondCanvas();
     void runOnHide();
+    std::vector<Control*> inTabOrder() const;
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_
     std::unique_ptr<QWidget> widgetOwner_;
     std::unique_ptr<QRegion> invalid_;
-    std::vector<Button*> buttons_;
     std::vector<Control*> controls_;
     Font font_;
     TColor color_ = clWhite;
     TColor backgroundBrush_ = clWhite;
     WindowPlacement place_;
+    bool main_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;
     bool endFailed_ = false;

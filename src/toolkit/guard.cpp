@@ -14,6 +14,7 @@ static std::atomic<int> handlerDepth = 0; // changed on the window's thread only
 static std::vector<std::string> laterErrors;
 
 void guardWindow(GuardedWindow guarded) { window = std::move(guarded); }
+const GuardedWindow& guardedWindow() { return window; }
 
 void endProgram() { throw ProgramEnd{}; }
 

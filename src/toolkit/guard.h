@@ -29,12 +29,14 @@ std::string currentErrorText();
 // shows once the handler has ended, as for an error that escapes it.
 void reportErrorAndGoOn(const std::string& message);
 
-// What the guard asks of the main window, which whoever makes a window the
-// main one hands in; empty functions while there is none. The guard knows
-// no window class of its own.
+// What the guard and the endings ask of the main window, which the window
+// hands in as it becomes the main one; empty functions while there is
+// none. The guard knows no window class of its own.
 struct GuardedWindow {
     std::function<bool()> ended;
-    std::function<void()> end;                // the orderly end
-    std::function<void(bool now)> showCanvas; // what the handler drew, to the screen
+    std::function<void()> end;                    // the orderly end
+    std::function<void()> endWithoutWindowSystem; // the end once the display is gone
+    std::function<void(bool now)> showCanvas;     // what the handler drew, to the screen
 };
 void guardWindow(GuardedWindow window);
+const GuardedWindow& guardedWindow();

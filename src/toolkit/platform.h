@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "toolkit/inside.h"
+
 // Which window system the program runs on, as Qt's plugin says; the one
-// place that reads the plugin's name. Toolkit-internal.
+// place that reads the plugin's name.
 enum class Platform {
     X11,      // xcb: the program places its window, and x11.cpp's calls work
     Wayland,  // the compositor places the window

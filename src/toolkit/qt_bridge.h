@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Conversions between the toolkit's plain values and Qt's; toolkit-internal.
+// Conversions between the toolkit's plain values and Qt's.
 
 #include <string>
 
@@ -13,6 +13,7 @@
 
 #include "toolkit/colors.h"
 #include "toolkit/component.h"
+#include "toolkit/inside.h"
 
 inline QColor toQColor(TColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 

@@ -4,7 +4,8 @@
 // The one way in for tests: the Qt objects behind the toolkit's components,
 // for tests that drive them as the window system would or look at what Qt
 // holds, and the error box's and the screens' replacements. Only tests
-// include this; the game speaks the toolkit's own words.
+// include this; the game speaks the toolkit's own words. Each entry is
+// defined in the room of what it reaches, beside that room's own code.
 
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ class QTimer;
 class QWidget;
 
 struct TestSeam {
+    // Makes the form the main window, as Application::createForm does: its
+    // handlers end the program, the error boxes stand over it.
+    static void makeMain(Form& form);
     static QWidget* widget(const Form& form);
     static QPushButton* widget(const Button& button);
     static QLabel* widget(const Label& label);
@@ -45,6 +49,8 @@ struct TestSeam {
     // Replaces the error box: each error goes to the reporter and nothing
     // shows; an empty function restores the box.
     static void setErrorReporter(std::function<void(const std::string& message)> reporter);
+    // The window the error boxes stand over: the main one's, or none.
+    static QWidget* boxParent();
     // The screens windows are placed on (toolkit/screen.h), in place of
     // Qt's: several monitors, one, or none, placing windows or not; none
     // gives Qt's screens back.

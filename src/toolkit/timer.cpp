@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "toolkit/guard.h"
+#include "toolkit/test_seam.h"
 
 Timer::Timer() : timer_(std::make_unique<QTimer>())
 {
@@ -38,3 +39,5 @@ void Timer::setInterval(unsigned milliseconds)
     interval_ = milliseconds;
     timer_->setInterval(int(milliseconds)); // restarts the period when running
 }
+
+QTimer* TestSeam::timer(const Timer& timer) { return timer.timer_.get(); }

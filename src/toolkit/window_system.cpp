@@ -12,7 +12,8 @@
 
 #include "toolkit/command_line.h"
 #include "toolkit/endings.h"
-#include "toolkit/error_box.h"
+#include "toolkit/program.h"
+#include "toolkit/wayland.h"
 
 // A message that cannot be written (standard error a pipe whose reader has
 // gone) must not end the program before its box or its save: the write
@@ -142,7 +143,7 @@ std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
     for (const StartupMessage& m : startupMessages)
         replay(m);
     startupMessages.clear();
-    watchForLostWayland(previous);
+    watchForLostWayland(previous, saveBeforeTheProcessEnds);
     return app;
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 // The start of the window system: the platform chosen, Qt's own start-up
-// messages held back until it has connected; toolkit-internal.
+// messages held back until it has connected.
 
 #include <memory>
 #include <string>
+
+#include "toolkit/inside.h"
 
 class QApplication;
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the toolkit asks of X11 itself, where Qt has no way; toolkit-internal.
-// Off X11, and in a build without libxcb (VORNELS_X11 off), each call does
-// nothing.
+// What the toolkit asks of X11 itself, where Qt has no way (x11/x11.cpp).
+// Off X11 each call does nothing, as in a build without libxcb (VORNELS_X11
+// off), which has x11/x11_none.cpp in its place.
 
-#include <cstdint>
 #include <functional>
 
 #include "toolkit/colors.h"
+#include "toolkit/inside.h"
 
 class QSize;
 class QWidget;
@@ -32,11 +32,6 @@ void forgetWindow(QWidget* widget);
 // huge by the user stays as cheap as a normal one. False where it cannot
 // (off X11, or before the native window is made).
 bool coverBeyond(QWidget* widget, const QSize& covered, TColor color);
-
-// The colour as a pixel of a TrueColor visual with these channel masks,
-// each channel rounded to its bits: 0xff0000, 0xff00, 0xff at 24 bits a
-// pixel, 0xf800, 0x7e0, 0x1f at 16, 0x7c00, 0x3e0, 0x1f at 15.
-std::uint32_t truePixel(TColor color, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
 
 // Brings forward the main window of another process of this machine for
 // which `ofProcess(pid)` holds: asks the window manager to activate it

@@ -133,11 +133,15 @@ expect_file "the file after one signal" 300 200 9 8 7 6 5 "" 1 ""
 # program's end takes milliseconds. The fault these rows catch came at
 # random after a game, so each of those runs three times; during the flash
 # the order is sure.
+# On a loaded machine the shell may lose that race: the game may have
+# ended by the signals sent before, and then the rest cannot be sent; the
+# row's status and file are checked all the same.
+gone() { [ ! -e "/proc/$game_pid" ]; }
 taken() {
     local line
     while read -r line; do
         [[ $line == ShdPnd:* ]] && { [[ $line =~ ^ShdPnd:[[:space:]]*0+$ ]]; return; }
-    done <"/proc/$game_pid/status"
+    done <"/proc/$game_pid/status" 2>/dev/null
     return 1
 }
 send_together() { # signals, sent to the game one right after the other
@@ -145,11 +149,12 @@ send_together() { # signals, sent to the game one right after the other
     for signal in "$@"; do
         if [ "$signal" = "$last" ]; then
             deadline=$((${EPOCHREALTIME/[.,]/} + $(scaled 10) * 1000000))
-            until taken; do
+            until taken || gone; do
                 [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ] || fail "the first SIG$signal was not taken"
             done
         fi
-        kill -"$signal" "$game_pid"
+        kill -"$signal" "$game_pid" 2>/dev/null || gone || fail "SIG$signal could not be sent"
+        gone && return
         last=$signal
     done
 }

@@ -42,7 +42,7 @@ static TForm1* window()
     GameSeam::setFlashCount([] { return std::int64_t(0); });
     static TForm1 form;
     Form1 = &form;
-    setMainForm(&form);
+    TestSeam::makeMain(form);
     return &form;
 }
 

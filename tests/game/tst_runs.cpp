@@ -53,17 +53,21 @@ class FlashWatch : public QObject {
     };
     QList<Shown> shown;
 
-    explicit FlashWatch(GameWindow& w) : widget_(w.widget()) { widget_->installEventFilter(this); }
+    explicit FlashWatch(GameWindow& w) : form_(w.form()), widget_(w.widget())
+    {
+        widget_->installEventFilter(this);
+    }
     ~FlashWatch() override { widget_->removeEventFilter(this); }
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            shown.push_back({TestSeam::image(Form1->canvas()).copy(), wellText()});
+            shown.push_back({TestSeam::image(form_.canvas()).copy(), wellText()});
         return QObject::eventFilter(object, event);
     }
 
   private:
+    TForm1& form_;
     QWidget* widget_;
 };
 
@@ -453,6 +457,27 @@ class RunsTest : public QObject {
         QVERIFY(wallsIntact());
     }
 
+    // The flash is drawn, shown and waited on the window whose removal
+    // runs; another window, even the one the program's reference names,
+    // is left as it was.
+    void flashOnItsOwnWindow()
+    {
+        GameWindow w;
+        readyToWatch(w);
+        TForm1 other;
+        other.setBackgroundBrushColor(clWhite);
+        Form1 = &other;
+        setWell({"..111."});
+        FlashWatch watch(w);
+        w->col4p();
+        Form1 = &w.form();
+        QCOMPARE(watch.shown.size(), 1);
+        QCOMPARE(centreIn(watch.shown[0].canvas, 26, 4), flashPalette[1]);
+        QCOMPARE(delayCount, 3.0);
+        QCOMPARE(w->backgroundBrushColor(), clSilver);
+        QCOMPARE(other.backgroundBrushColor(), clWhite);
+    }
+
     // A column without an empty cell in rows 2 to 26, or whose only empty
     // place is row 2, is neither changed nor redrawn: with no column changed
     // nothing is drawn after a flash, so it is still there at the next one.
@@ -520,7 +545,7 @@ class RunsTest : public QObject {
     {
         GameWindow w;
         delayCount = 5;
-        const std::int64_t count = measuredFlashCount();
+        const std::int64_t count = measuredFlashCount(w.form());
         QCOMPARE(delayCount, 5.0);
         QCOMPARE(count % 160'000'000'000, std::int64_t(80'000'000'000));
     }

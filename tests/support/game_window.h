@@ -64,7 +64,7 @@ class GameWindow {
         GameSeam::setFlashCount([] { return std::int64_t(0); }); // no flash waits unless a test asks
         form_ = std::make_unique<TForm1>();
         Form1 = form_.get();
-        setMainForm(Form1); // as Application::createForm makes it
+        TestSeam::makeMain(*form_); // as Application::createForm makes it
     }
     ~GameWindow()
     {

@@ -22,7 +22,7 @@ struct Window {
 
     Window()
     {
-        setMainForm(&form); // the one whose handlers end the program and show errors
+        TestSeam::makeMain(form); // the one whose handlers end the program and show errors
         form.setBounds(0, 0, 300, 300);
         int order = 0;
         for (Button* button : {&a, &b, &c}) {

@@ -153,12 +153,21 @@ class ApplicationTest : public QObject {
     }
 
     // Making a form does not make it the main one: a second form, such as a
-    // test's reference, leaves the main form's errors and end where they are.
+    // test's reference, leaves the main form's errors and end where they
+    // are, and so does one that goes. The main one takes them along when
+    // it goes.
     void newFormIsNotTheMainOne()
     {
+        {
+            Window gone;
+        }
+        QCOMPARE(TestSeam::boxParent(), nullptr);
         Window w;
         Form other;
-        QCOMPARE(mainForm(), &w.form);
+        {
+            Form passing;
+        }
+        QCOMPARE(TestSeam::boxParent(), TestSeam::widget(w.form));
         w.c.onClick = [](Component*) { endProgram(); };
         TestSeam::widget(w.c)->click();
         QVERIFY(w.form.ended());

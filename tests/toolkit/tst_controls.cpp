@@ -2,6 +2,7 @@
 // Buttons and labels: focus, keys, and a label sized to its text.
 
 #include <algorithm>
+#include <memory>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -104,6 +105,27 @@ class ControlsTest : public QObject {
         QString back = visited.left(3);
         std::reverse(back.begin(), back.end());
         QCOMPARE(press(Qt::Key_Backtab, 3), back);
+    }
+
+    // A button that has gone is out of the focus's way, and a label never
+    // takes it: Tab, Backtab and the arrows go round the buttons left.
+    void focusSkipsWhatIsGone()
+    {
+        Window w;
+        Label label(w.form);
+        auto gone = std::make_unique<Button>(w.form);
+        gone->setBounds(10, 200, 100, 40);
+        gone->setTabOrder(9); // last: where the focus goes from c and from the window backwards
+        gone.reset();
+        w.c.setFocus();
+        w.key(Qt::Key_Tab);
+        QVERIFY(w.a.focused());
+        w.key(Qt::Key_Left);
+        QVERIFY(w.c.focused());
+        w.form.takeFocus();
+        w.key(Qt::Key_Backtab);
+        QVERIFY(w.c.focused());
+        QCOMPARE(w.focus(), TestSeam::widget(w.c));
     }
 
     // Space clicks on release, after the key handler has seen it go down;

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "toolkit/x11.h"
+#include "toolkit/x11/pixel.h"
 
 class X11Test : public QObject {
     Q_OBJECT

@@ -2,8 +2,27 @@
 #include "toolkit/x11.h"
 
 #include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "toolkit/platform.h"
+#include "toolkit/wayland.h"
+#include "toolkit/x11/pixel.h"
+#include "toolkit/x11/res.h"
 
 // A channel of 0 to 255 in the bits of its mask.
 static std::uint32_t channel(int value, std::uint32_t mask)
@@ -21,62 +40,12 @@ std::uint32_t truePixel(TColor color, std::uint32_t redMask, std::uint32_t green
            channel(blueOf(color), blueMask);
 }
 
-// Qt's X11 interface and libxcb both, or none of the calls below.
-#if defined(VORNELS_X11) && QT_CONFIG(xcb)
-
-#include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <set>
-#include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <vector>
-#include <xcb/xcb.h>
-#ifdef VORNELS_X11_RES
-#include <xcb/res.h>
-#endif
-
-#include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
-#include <QPointer>
-#include <QSize>
-#include <QWidget>
-
-#include "toolkit/platform.h"
-
 namespace {
 
 xcb_connection_t* connection()
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
-}
-
-// Whether the Wayland compositor that the session names has gone: its
-// socket refuses. XWayland, the X server beside it, goes with it.
-bool compositorGone()
-{
-    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
-    if (name.isEmpty())
-        return false;
-    const QByteArray path = name.startsWith('/') ? name : qgetenv("XDG_RUNTIME_DIR") + '/' + name;
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-                         (errno == ECONNREFUSED || errno == ENOENT);
-    ::close(fd);
-    return refused;
 }
 
 // Whether the display has gone, as far as one round trip to the X server
@@ -288,44 +257,6 @@ std::vector<uint32_t> words(const std::string& bytes)
     return values;
 }
 
-// Whether the X server tells the process of a window's client (X-Resource 1.2).
-bool serverTellsProcesses([[maybe_unused]] xcb_connection_t* c)
-{
-#ifdef VORNELS_X11_RES
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
-    if (!extension || !extension->present)
-        return false;
-    xcb_res_query_version_reply_t* version =
-        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr);
-    const bool tells =
-        version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
-    std::free(version);
-    return tells;
-#else
-    return false;
-#endif
-}
-
-// The process of the client that made the window, as the X server knows it
-// from its connection; 0 when it cannot tell (a client from elsewhere).
-long processOfClient([[maybe_unused]] xcb_connection_t* c, [[maybe_unused]] xcb_window_t window)
-{
-    long pid = 0;
-#ifdef VORNELS_X11_RES
-    xcb_res_client_id_spec_t spec = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    xcb_res_query_client_ids_reply_t* reply =
-        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
-    if (reply)
-        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
-             xcb_res_client_id_value_next(&ids))
-            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-                xcb_res_client_id_value_value_length(ids.data) >= 1)
-                pid = long(*xcb_res_client_id_value_value(ids.data));
-    std::free(reply);
-#endif
-    return pid;
-}
-
 // The process that the window is of: the X server's word where it has one,
 // else the window's own (_NET_WM_PID), which any client may set and which
 // counts only when the window names this machine (WM_CLIENT_MACHINE); 0
@@ -400,12 +331,3 @@ bool bringForward(const std::function<bool(long pid)>& ofProcess)
     }
     return false;
 }
-
-#else
-
-void onDestroyedFromOutside(QWidget*, std::function<void()>) {}
-void forgetWindow(QWidget*) {}
-bool coverBeyond(QWidget*, const QSize&, TColor) { return false; }
-bool bringForward(const std::function<bool(long pid)>&) { return false; }
-
-#endif

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A game file that includes the toolkit's public headers, built as the
+// other one is: it must compile, so that the other's failure is the
+// header's own (tests/CMakeLists.txt).
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
