@@ -14,6 +14,16 @@ source=$(realpath "$(dirname "$0")/../..")
 dist=$source/dist
 . "$(dirname "$0")/lib.sh"
 id=org.vornels.Vornels
+# A package is made from an optimised build, whose programs are fortified
+# as they ship; a Debug build's are not, and lintian says so.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+case "$build_type" in
+Release | RelWithDebInfo | MinSizeRel) ;;
+*)
+    echo "SKIP: the package is made from an optimised build, not a ${build_type:-plain} one"
+    exit 77
+    ;;
+esac
 
 # package FOLDER [UMASK]: cpack's package, made in FOLDER as the README
 # says to make it reproducibly (with umask 022, unless another is given);
