@@ -20,9 +20,9 @@ bool serverTellsProcesses(xcb_connection_t* c)
 long processOfClient(xcb_connection_t* c, xcb_window_t window)
 {
     long pid = 0;
-    xcb_res_client_id_spec_t spec = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_client_id_spec_t asked = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     xcb_res_query_client_ids_reply_t* reply =
-        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &asked), nullptr);
     if (reply)
         for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
              xcb_res_client_id_value_next(&ids))
