@@ -8,7 +8,10 @@
 # The pixel work is the probe's (tests/e2e/probe.cpp, its path in
 # $E2E_PROBE, which ctest sets). It works on PNG files, in the picture's own
 # coordinates:
-#   $probe shoot FILE                 the whole screen as it shows now
+#   $probe shoot SECONDS FILE [QUESTION ARGS...]
+#                                     the whole screen as it shows now, and
+#                                     the answer to QUESTION FILE ARGS
+#                                     (ended by SIGALRM after SECONDS)
 #   $probe size FILE                  "WxH"
 #   $probe pixel FILE X Y             "r,g,b"
 #   $probe region FILE X Y W H        a fingerprint of the rectangle
@@ -117,19 +120,22 @@ step() {
     printf -- '-- %s (at %d.%d s)\n' "$*" $((ms / 1000)) $((ms % 1000 / 100))
 }
 
+# The pause between two tries of a wait: a read that times out on a pipe
+# no one writes to, since a sleep would be one more process each time.
+exec {pause_fd}<> <(:)
 wait_for() {
     local seconds what=$2
     seconds=$(scaled "$1")
     shift 2
-    local deadline=$(($(now_us) + seconds * 1000000))
+    local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000))
     until "$@" >"$work/waited" 2>&1; do
-        if [ "$(now_us)" -ge "$deadline" ]; then
-            waited=$(cat "$work/waited")
+        if [ "${EPOCHREALTIME/[.,]/}" -ge "$deadline" ]; then
+            waited=$(<"$work/waited")
             fail "$what (waited $seconds s)${waited:+: $waited}"
         fi
-        sleep 0.05
+        read -r -t 0.05 -u "$pause_fd" _ || true
     done
-    waited=$(cat "$work/waited")
+    waited=$(<"$work/waited")
 }
 
 # start_display [WxHxD | Xvfb arguments...]: Xvfb on a free display
@@ -275,12 +281,21 @@ expect_end() {
 }
 
 shoot_timeout=$(scaled 20)
-shoot() { timeout "$shoot_timeout" "$probe" shoot "$work/$1.png"; }
+shoot() { "$probe" shoot "$shoot_timeout" "$work/$1.png"; }
 
 # The probe's questions about shot $1, at client-area coordinates $2 $3.
+# A shot that equals, differs or now takes (`unshot`, its file emptied) is
+# taken by the first question about it: one run of the probe instead of
+# two, and the picture not read back. That question may be in a subshell,
+# so the file tells whether it has been.
+unshot=""
 ask() {
     local question=$1 shot=$2 x=$(($3 + origin_x)) y=$(($4 + origin_y))
-    "$probe" "$question" "$work/$shot.png" "$x" "$y" "${@:5}"
+    if [ "$shot" = "$unshot" ] && [ ! -s "$work/$shot.png" ]; then
+        "$probe" shoot "$shoot_timeout" "$work/$shot.png" "$question" "$x" "$y" "${@:5}"
+    else
+        "$probe" "$question" "$work/$shot.png" "$x" "$y" "${@:5}"
+    fi
 }
 pixel() { ask pixel "$@"; }     # shot x y: "r,g,b"
 region() { ask region "$@"; }   # shot x y w h: a fingerprint
@@ -296,24 +311,35 @@ expect_pixel() { # shot x y colour what
     [ "$got" = "$4" ] || fail "$5: pixel ($2, $3) is $got, not $4"
 }
 
+# shot_then SHOT QUERY [ARGS]: QUERY SHOT ARGS, whose first question
+# shoots the screen into SHOT.
+shot_then() {
+    local status=0
+    : >"$work/$1.png"
+    unshot=$1
+    "$2" "$1" "${@:3}" || status=$?
+    unshot=""
+    return "$status"
+}
+
 # equals / differs SHOT VALUE QUERY [ARGS]: the screen shot now into SHOT,
 # and whether QUERY SHOT ARGS gives VALUE, or something else; for wait_for.
 equals() {
     local shot=$1 want=$2 got
     shift 2
-    shoot "$shot" && got=$("$1" "$shot" "${@:2}") || return
+    got=$(shot_then "$shot" "$@") || return
     [ "$got" = "$want" ] || { echo "got $got, not $want"; return 1; }
 }
 differs() {
     local shot=$1 was=$2 got
     shift 2
-    shoot "$shot" && got=$("$1" "$shot" "${@:2}") || return
+    got=$(shot_then "$shot" "$@") || return
     [ "$got" != "$was" ] || { echo "still $got"; return 1; }
 }
 
 # now SHOT QUERY [ARGS]: the screen shot now into SHOT, and the answer
 # of QUERY SHOT ARGS (its exit status); for wait_for.
-now() { shoot "$1" && "$2" "$1" "${@:3}"; }
+now() { shot_then "$@"; }
 
 # painted shot: whether the window shows a picture of its own: the intro's
 # white or the play screen's silver in the client area's top left corner.

@@ -5,18 +5,20 @@
 // rectangle is x y w h and must lie inside the picture. lib.sh tells the
 // commands.
 // The scripts run it thousands of times, so it links only libxcb and
-// libpng: Qt's libraries took longer to load than most questions take.
+// libpng: loading Qt's libraries took longer than most questions take.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <png.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include <png.h>
 #include <xcb/xcb.h>
 #include <zlib.h>
 
@@ -58,25 +60,36 @@ std::string rgbText(Pixel p)
     return std::to_string(red(p)) + "," + std::to_string(green(p)) + "," + std::to_string(blue(p));
 }
 
+// PNG's numbers: four bytes, the most significant first.
+void put32(std::string& to, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        to += char(v >> shift);
+}
+
 // A PNG chunk: its length, type, data and the CRC-32 of type and data.
 void putChunk(std::string& png, const char* type, const std::string& data)
 {
-    const auto put32 = [&png](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png += char(v >> shift);
-    };
-    put32(uint32_t(data.size()));
+    put32(png, uint32_t(data.size()));
     const std::string body = std::string(type, 4) + data;
     png += body;
-    put32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    put32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
+
+// A picture from a PNG file, or as a shot took it.
+struct Image {
+    int width = 0, height = 0;
+    std::unique_ptr<Pixel[]> pixels;
+    Pixel at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xffffff; }
+};
 
 // The root window of $DISPLAY as it shows now, the same pixels as
 // ImageMagick's `import -window root`, written to FILE as an RGB PNG. The
-// rows go unfiltered and deflated at zlib's fastest: a screenshot is mostly
-// flat colour, and libpng's choice of a filter for each row took most of a
-// shot's time.
-bool shoot(const char* file)
+// rows go unfiltered and deflated at zlib's fastest, a band of them at a
+// time: a screenshot is mostly flat colour, and libpng's choice of a filter
+// for each row, and the whole screen held three times over, took most of
+// a shot's time. The picture is kept in `kept` too, when asked.
+bool shoot(const char* file, Image* kept)
 {
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
@@ -96,37 +109,62 @@ bool shoot(const char* file)
         setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         die("the screen is not of depth 24 in 32-bit pixels");
     const int width = screen->width_in_pixels, height = screen->height_in_pixels;
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_image_reply_t* reply =
-        xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                          uint16_t(width), uint16_t(height), ~0u),
-                            &error);
-    if (!reply || xcb_get_image_data_length(reply) < width * height * 4)
-        die("the screen could not be read");
-    const uint8_t* in = xcb_get_image_data(reply);
-    std::vector<Bytef> rows(size_t(1 + 3 * width) * size_t(height));
-    Bytef* out = rows.data();
-    for (int y = 0; y < height; ++y) {
-        *out++ = 0; // no filter
-        for (int x = 0; x < width; ++x, in += 4) {
-            *out++ = in[2];
-            *out++ = in[1];
-            *out++ = in[0];
-        }
+    Pixel* keep = nullptr;
+    if (kept) {
+        kept->width = width;
+        kept->height = height;
+        kept->pixels = std::make_unique_for_overwrite<Pixel[]>(size_t(width) * size_t(height));
+        keep = kept->pixels.get();
     }
-    std::free(reply);
+
+    z_stream zip{};
+    if (deflateInit(&zip, 1) != Z_OK)
+        die("zlib would not start");
+    std::string packed;
+    std::vector<Bytef> row(size_t(1 + 3 * width)); // its first byte 0: no filter
+    const auto pack = [&](int flush) {
+        zip.next_in = row.data();
+        zip.avail_in = uInt(row.size());
+        do {
+            const size_t done = packed.size();
+            packed.resize(done + 65536);
+            zip.next_out = reinterpret_cast<Bytef*>(packed.data() + done);
+            zip.avail_out = 65536;
+            deflate(&zip, flush);
+            packed.resize(done + 65536 - zip.avail_out);
+        } while (zip.avail_out == 0);
+    };
+    constexpr int band = 64;
+    for (int top = 0; top < height; top += band) {
+        const int rows = std::min(band, height - top);
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0,
+                                              int16_t(top), uint16_t(width), uint16_t(rows), ~0u),
+                                &error);
+        if (!reply || xcb_get_image_data_length(reply) < width * rows * 4)
+            die("the screen could not be read");
+        const uint8_t* in = xcb_get_image_data(reply);
+        if (keep)
+            std::memcpy(keep + std::ptrdiff_t(top) * width, in, size_t(width) * size_t(rows) * 4);
+        for (int y = 0; y < rows; ++y) {
+            Bytef* out = row.data() + 1;
+            for (int x = 0; x < width; ++x, in += 4) {
+                *out++ = in[2];
+                *out++ = in[1];
+                *out++ = in[0];
+            }
+            pack(top + y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+        }
+        std::free(reply);
+    }
+    deflateEnd(&zip);
     xcb_disconnect(connection);
 
-    uLongf packedSize = compressBound(uLong(rows.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, rows.data(), uLong(rows.size()), 1) != Z_OK)
-        die("the screen could not be compressed");
-    packed.resize(packedSize);
     std::string header;
-    for (const uint32_t v : {uint32_t(width), uint32_t(height)})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header += char(v >> shift);
+    put32(header, uint32_t(width));
+    put32(header, uint32_t(height));
     header += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, deflate, no filter, no interlace
     std::string png("\x89PNG\r\n\x1a\n", 8);
     putChunk(png, "IHDR", header);
@@ -139,25 +177,21 @@ bool shoot(const char* file)
     return std::fclose(f) == 0 && written;
 }
 
-// A picture read from a PNG file of any kind (weston's screenshots too).
-struct Image {
-    int width = 0, height = 0;
-    std::vector<Pixel> pixels;
-    Pixel at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xffffff; }
-};
-
+// The picture in a PNG file of any kind (weston's screenshots too).
 Image load(const char* file)
 {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, file))
         die(std::string("cannot read the picture ") + file + ": " + png.message);
-    png.format = PNG_FORMAT_BGRA; // a 32-bit 0xAARRGGBB in this byte order
+    // Blue, green, red and alpha in memory: a Pixel, with alpha on top.
+    static_assert(std::endian::native == std::endian::little);
+    png.format = PNG_FORMAT_BGRA;
     Image image;
     image.width = int(png.width);
     image.height = int(png.height);
-    image.pixels.resize(size_t(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr))
+    image.pixels = std::make_unique_for_overwrite<Pixel[]>(size_t(png.width) * png.height);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.get(), 0, nullptr))
         die(std::string("cannot read the picture ") + file + ": " + png.message);
     return image;
 }
@@ -238,26 +272,17 @@ std::string fingerprint(const Image& image, const Rect& r)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: probe shoot FILE | probe size FILE | probe pixel FILE X Y\n"
+    std::fprintf(stderr, "usage: probe shoot SECONDS FILE [QUESTION ARGS...]\n"
+                         "       probe size FILE | probe pixel FILE X Y\n"
                          "       probe region|colours|runs|mean|doubled FILE X Y W H\n"
                          "       probe shows FILE X Y W H R,G,B\n");
     std::exit(2);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The answer to `probe QUESTION FILE ARGS...` about the picture.
+int answer(const Image& image, int argc, char** argv)
 {
-    if (argc < 3)
-        usage();
     const std::string command = argv[1];
-    const char* file = argv[2];
-    if (command == "shoot") {
-        if (argc != 3 || !shoot(file))
-            die(std::string("cannot write ") + file);
-        return 0;
-    }
-    const Image image = load(file);
     if (command == "size" && argc == 3) {
         std::printf("%dx%d\n", image.width, image.height);
         return 0;
@@ -291,7 +316,8 @@ int main(int argc, char** argv)
     } else if (command == "mean") {
         // Rec. 709 luma, as ImageMagick's -colorspace gray.
         double sum = 0;
-        each(image, r, [&](int, int, Pixel p) { sum += 0.2126 * red(p) + 0.7152 * green(p) + 0.0722 * blue(p); });
+        each(image, r,
+             [&](int, int, Pixel p) { sum += 0.2126 * red(p) + 0.7152 * green(p) + 0.0722 * blue(p); });
         std::printf("%.4f\n", sum / (255.0 * r.w * r.h));
     } else if (command == "doubled") {
         std::printf("%ld\n", doubled(image, r));
@@ -299,4 +325,29 @@ int main(int argc, char** argv)
         usage();
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        usage();
+    if (std::strcmp(argv[1], "shoot") != 0)
+        return answer(load(argv[2]), argc, argv);
+    // shoot SECONDS FILE [QUESTION ARGS...]: ended by SIGALRM if the
+    // display does not answer in time.
+    if (argc < 4)
+        usage();
+    alarm(unsigned(std::max(1, number(argv[2]))));
+    const char* file = argv[3];
+    Image shot;
+    if (!shoot(file, argc > 4 ? &shot : nullptr))
+        die(std::string("cannot write ") + file);
+    if (argc == 4)
+        return 0;
+    // The question about the shot just taken, from the picture in memory.
+    std::vector<char*> asked{argv[0], argv[4], argv[3]};
+    asked.insert(asked.end(), argv + 5, argv + argc);
+    return answer(shot, int(asked.size()), asked.data());
 }
