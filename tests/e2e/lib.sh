@@ -12,6 +12,9 @@
 #                                     the whole screen as it shows now, and
 #                                     the answer to QUESTION FILE ARGS
 #                                     (ended by SIGALRM after SECONDS)
+#   $probe look SECONDS QUESTION ARGS...
+#                                     the answer of the screen itself, only
+#                                     what QUESTION asks about read
 #   $probe size FILE                  "WxH"
 #   $probe pixel FILE X Y             "r,g,b"
 #   $probe region FILE X Y W H        a fingerprint of the rectangle
@@ -26,12 +29,14 @@
 # doubled, shows NAME X Y [W H] [...]; marked NAME ROW.
 #
 # Waiting: `wait_for SECONDS WHAT COMMAND...` runs COMMAND (a function of
-# the script may be one, and may set variables) every 50 ms until it
-# succeeds, leaving what it printed in `waited`; after SECONDS it fails the
-# test with WHAT and that output. `equals NAME VALUE QUERY [ARGS]` and
+# the script may be one, and may set variables) every 50 ms, less often
+# after the first half second or so, until it succeeds, leaving what it
+# printed in `waited`; after SECONDS it fails the test with WHAT and that
+# output. `equals NAME VALUE QUERY [ARGS]` and
 # `differs NAME VALUE QUERY [ARGS]` shoot the screen into NAME and compare
 # `QUERY NAME ARGS` with VALUE (`wait_for 20 "no trio" differs playing
 # "$empty" well`); `now NAME QUERY [ARGS]` shoots and takes QUERY's status.
+# NAME - keeps no shot, for a QUERY of one question (see ask).
 # A fixed sleep is only for a test of time itself, with a comment saying so.
 #
 # A wait is a timeout for its condition, so that only a hang reaches it:
@@ -121,10 +126,13 @@ step() {
 }
 
 # The pause between two tries of a wait: a read that times out on a pipe
-# no one writes to, since a sleep would be one more process each time.
+# no one writes to, since a sleep would be one more process each time. It
+# is 50 ms for the first ten tries, then 100 ms, and 200 ms from the
+# twentieth: most waits end within a few tries, and a long one (a slow
+# intro, a loaded machine) then costs fewer screenshots.
 exec {pause_fd}<> <(:)
 wait_for() {
-    local seconds what=$2
+    local seconds what=$2 tries=0 pause=0.05
     seconds=$(scaled "$1")
     shift 2
     local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000))
@@ -133,7 +141,12 @@ wait_for() {
             waited=$(<"$work/waited")
             fail "$what (waited $seconds s)${waited:+: $waited}"
         fi
-        read -r -t 0.05 -u "$pause_fd" _ || true
+        read -r -t "$pause" -u "$pause_fd" _ || true
+        tries=$((tries + 1))
+        case $tries in
+        10) pause=0.1 ;;
+        20) pause=0.2 ;;
+        esac
     done
     waited=$(<"$work/waited")
 }
@@ -202,7 +215,7 @@ launch() {
 }
 
 # wait_for_play: until the intro has handed over to the silver play screen.
-wait_for_play() { wait_for 30 "the play screen did not appear" equals waiting 192,192,192 pixel 320 300; }
+wait_for_play() { wait_for 30 "the play screen did not appear" equals - 192,192,192 pixel 320 300; }
 
 # start_game [program]: a fresh run folder, the program, the play screen.
 start_game() {
@@ -288,10 +301,14 @@ shoot() { "$probe" shoot "$shoot_timeout" "$work/$1.png"; }
 # taken by the first question about it: one run of the probe instead of
 # two, and the picture not read back. That question may be in a subshell,
 # so the file tells whether it has been.
+# A shot named - is the screen itself, with nothing kept: the question
+# reads only the pixels it asks about, anew each time.
 unshot=""
 ask() {
     local question=$1 shot=$2 x=$(($3 + origin_x)) y=$(($4 + origin_y))
-    if [ "$shot" = "$unshot" ] && [ ! -s "$work/$shot.png" ]; then
+    if [ "$shot" = - ]; then
+        "$probe" look "$shoot_timeout" "$question" "$x" "$y" "${@:5}"
+    elif [ "$shot" = "$unshot" ] && [ ! -s "$work/$shot.png" ]; then
         "$probe" shoot "$shoot_timeout" "$work/$shot.png" "$question" "$x" "$y" "${@:5}"
     else
         "$probe" "$question" "$work/$shot.png" "$x" "$y" "${@:5}"
@@ -315,7 +332,7 @@ expect_pixel() { # shot x y colour what
 # shoots the screen into SHOT.
 shot_then() {
     local status=0
-    : >"$work/$1.png"
+    [ "$1" = - ] || : >"$work/$1.png"
     unshot=$1
     "$2" "$1" "${@:3}" || status=$?
     unshot=""
@@ -367,7 +384,7 @@ play_two_points() {
     local line over
     line=$(score_line before_start) over=$(label5 before_start)
     click_start
-    wait_for 20 "the first trio's 2 points did not show" differs entered "$line" score_line
+    wait_for 20 "the first trio's 2 points did not show" differs - "$line" score_line
     xdotool key Escape
-    wait_for 20 "\"game over\" did not appear" differs over "$over" label5
+    wait_for 20 "\"game over\" did not appear" differs - "$over" label5
 }

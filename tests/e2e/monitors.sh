@@ -39,7 +39,7 @@ opens() {
     crlf ${1% *} ${1#* } 8 6 4 2 0 "" 3 "" >"$file"
     launch
     # The left margin is silver in play at any scale.
-    wait_for 30 "the play screen did not appear" equals waiting 192,192,192 pixel 20 400
+    wait_for 30 "the play screen did not appear" equals - 192,192,192 pixel 20 400
     wait_for 30 "saved at $1" frame_at "$2"
     kill -TERM "$game_pid"
     expect_end "after SIGTERM"

@@ -76,42 +76,78 @@ void putChunk(std::string& png, const char* type, const std::string& data)
     put32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
-// A picture from a PNG file, or as a shot took it.
+// A picture from a PNG file, or as a shot took it: `width` x `height`,
+// of which the pixels from (`left`, `top`) on, `stride` in a row, are held.
 struct Image {
-    int width = 0, height = 0;
+    int width = 0, height = 0, left = 0, top = 0, stride = 0;
     std::unique_ptr<Pixel[]> pixels;
-    Pixel at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xffffff; }
+    Pixel at(int x, int y) const
+    {
+        return pixels[size_t(y - top) * size_t(stride) + size_t(x - left)] & 0xffffff;
+    }
 };
 
-// The root window of $DISPLAY as it shows now, the same pixels as
-// ImageMagick's `import -window root`, written to FILE as an RGB PNG. The
-// rows go unfiltered and deflated at zlib's fastest, a band of them at a
-// time: a screenshot is mostly flat colour, and libpng's choice of a filter
-// for each row, and the whole screen held three times over, took most of
-// a shot's time. The picture is kept in `kept` too, when asked.
+// The root window of $DISPLAY, read as ImageMagick's `import -window
+// root` reads it.
+struct Screen {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    int width = 0, height = 0;
+
+    Screen()
+    {
+        int screenNumber = 0;
+        connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection))
+            die("cannot open the display");
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        auto screens = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&screens);
+        const xcb_screen_t* screen = screens.data;
+        int bitsPerPixel = 0;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+            if (f.data->depth == screen->root_depth)
+                bitsPerPixel = f.data->bits_per_pixel;
+        // Xvfb's screens of depth 24 keep a pixel in 32 bits, blue in the low byte.
+        if (screen->root_depth != 24 || bitsPerPixel != 32 ||
+            setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+            die("the screen is not of depth 24 in 32-bit pixels");
+        root = screen->root;
+        width = screen->width_in_pixels;
+        height = screen->height_in_pixels;
+    }
+    ~Screen() { xcb_disconnect(connection); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    // The pixels of a rectangle, row by row, in the reply (freed by the caller).
+    xcb_get_image_reply_t* read(int x, int y, int w, int h) const
+    {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x),
+                                              int16_t(y), uint16_t(w), uint16_t(h), ~0u),
+                                &error);
+        if (!reply || xcb_get_image_data_length(reply) < w * h * 4)
+            die("the screen could not be read");
+        return reply;
+    }
+};
+
+// The screen as it shows now, written to FILE as an RGB PNG. The rows go
+// unfiltered and deflated at zlib's fastest, a band of them at a time: a
+// screenshot is mostly flat colour, and libpng's choice of a filter for
+// each row, and the whole screen held three times over, took most of a
+// shot's time. The picture is kept in `kept` too, when asked.
 bool shoot(const char* file, Image* kept)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection))
-        die("cannot open the display");
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    auto screens = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&screens);
-    const xcb_screen_t* screen = screens.data;
-    int bitsPerPixel = 0;
-    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-        if (f.data->depth == screen->root_depth)
-            bitsPerPixel = f.data->bits_per_pixel;
-    // Xvfb's screens of depth 24 keep a pixel in 32 bits, blue in the low byte.
-    if (screen->root_depth != 24 || bitsPerPixel != 32 ||
-        setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        die("the screen is not of depth 24 in 32-bit pixels");
-    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    const Screen screen;
+    const int width = screen.width, height = screen.height;
     Pixel* keep = nullptr;
     if (kept) {
-        kept->width = width;
+        kept->width = kept->stride = width;
         kept->height = height;
         kept->pixels = std::make_unique_for_overwrite<Pixel[]>(size_t(width) * size_t(height));
         keep = kept->pixels.get();
@@ -137,14 +173,7 @@ bool shoot(const char* file, Image* kept)
     constexpr int band = 64;
     for (int top = 0; top < height; top += band) {
         const int rows = std::min(band, height - top);
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_image_reply_t* reply =
-            xcb_get_image_reply(connection,
-                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0,
-                                              int16_t(top), uint16_t(width), uint16_t(rows), ~0u),
-                                &error);
-        if (!reply || xcb_get_image_data_length(reply) < width * rows * 4)
-            die("the screen could not be read");
+        xcb_get_image_reply_t* reply = screen.read(0, top, width, rows);
         const uint8_t* in = xcb_get_image_data(reply);
         if (keep)
             std::memcpy(keep + std::ptrdiff_t(top) * width, in, size_t(width) * size_t(rows) * 4);
@@ -160,7 +189,6 @@ bool shoot(const char* file, Image* kept)
         std::free(reply);
     }
     deflateEnd(&zip);
-    xcb_disconnect(connection);
 
     std::string header;
     put32(header, uint32_t(width));
@@ -190,6 +218,7 @@ Image load(const char* file)
     Image image;
     image.width = int(png.width);
     image.height = int(png.height);
+    image.stride = image.width;
     image.pixels = std::make_unique_for_overwrite<Pixel[]>(size_t(png.width) * png.height);
     if (!png_image_finish_read(&png, nullptr, image.pixels.get(), 0, nullptr))
         die(std::string("cannot read the picture ") + file + ": " + png.message);
@@ -272,11 +301,45 @@ std::string fingerprint(const Image& image, const Rect& r)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: probe shoot SECONDS FILE [QUESTION ARGS...]\n"
-                         "       probe size FILE | probe pixel FILE X Y\n"
-                         "       probe region|colours|runs|mean|doubled FILE X Y W H\n"
-                         "       probe shows FILE X Y W H R,G,B\n");
+    std::fprintf(stderr,
+                 "usage: probe shoot SECONDS FILE [QUESTION ARGS...] | probe look SECONDS QUESTION ARGS...\n"
+                 "       probe size FILE | probe pixel FILE X Y\n"
+                 "       probe region|colours|runs|mean|doubled FILE X Y W H\n"
+                 "       probe shows FILE X Y W H R,G,B\n");
     std::exit(2);
+}
+
+// The part of the screen that `probe QUESTION FILE ARGS...` asks about,
+// as it shows now.
+Image look(int argc, char** argv)
+{
+    const Screen screen;
+    Image image;
+    image.width = screen.width;
+    image.height = screen.height;
+    const std::string question = argv[1];
+    if (question == "size")
+        return image;
+    if (argc < 5)
+        usage();
+    image.left = number(argv[3]);
+    image.top = number(argv[4]);
+    int w = 1, h = 1;
+    if (question != "pixel") {
+        if (argc < 7)
+            usage();
+        const Rect r = rectangle(image, argv + 3);
+        w = r.w;
+        h = r.h;
+    } else if (image.left < 0 || image.top < 0 || image.left >= image.width || image.top >= image.height) {
+        die("the pixel is outside the picture");
+    }
+    xcb_get_image_reply_t* reply = screen.read(image.left, image.top, w, h);
+    image.stride = w;
+    image.pixels = std::make_unique_for_overwrite<Pixel[]>(size_t(w) * size_t(h));
+    std::memcpy(image.pixels.get(), xcb_get_image_data(reply), size_t(w) * size_t(h) * 4);
+    std::free(reply);
+    return image;
 }
 
 // The answer to `probe QUESTION FILE ARGS...` about the picture.
@@ -333,13 +396,20 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         usage();
-    if (std::strcmp(argv[1], "shoot") != 0)
+    const bool shooting = std::strcmp(argv[1], "shoot") == 0;
+    if (!shooting && std::strcmp(argv[1], "look") != 0)
         return answer(load(argv[2]), argc, argv);
-    // shoot SECONDS FILE [QUESTION ARGS...]: ended by SIGALRM if the
-    // display does not answer in time.
+    // shoot SECONDS FILE [QUESTION ARGS...], look SECONDS QUESTION ARGS...:
+    // ended by SIGALRM if the display does not answer in time.
     if (argc < 4)
         usage();
     alarm(unsigned(std::max(1, number(argv[2]))));
+    if (!shooting) {
+        // The question about the screen itself, reading only what it asks about.
+        std::vector<char*> asked{argv[0], argv[3], const_cast<char*>("the screen")};
+        asked.insert(asked.end(), argv + 4, argv + argc);
+        return answer(look(int(asked.size()), asked.data()), int(asked.size()), asked.data());
+    }
     const char* file = argv[3];
     Image shot;
     if (!shoot(file, argc > 4 ? &shot : nullptr))

@@ -29,7 +29,7 @@ open() {
 playing() {
     find_origin
     read -r client_w client_h <<<"$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')"
-    equals waiting 192,192,192 pixel 2 2
+    equals - 192,192,192 pixel 2 2
 }
 
 expect_runs() { # shot x y w h runs what
