@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The end-to-end scripts' eyes: takes a screenshot of the X display and
-// answers questions about the pixels of a picture, so that the scripts only
-// start and drive the program. Coordinates are the picture's own; a
-// rectangle is x y w h and must lie inside the picture. lib.sh tells the
-// commands.
-// The scripts run it thousands of times, so it links only libxcb and
-// libpng: loading Qt's libraries took longer than most questions take.
+// answers questions about the pixels of a picture, or of the screen
+// itself, so that the scripts only start and drive the program.
+// Coordinates are the picture's own; a rectangle is x y w h and must lie
+// inside the picture. lib.sh tells the commands. The scripts run it
+// thousands of times, so it links only libxcb and libpng: loading Qt's
+// libraries took longer than most questions take.
 
 #include <algorithm>
 #include <bit>
