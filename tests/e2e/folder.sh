@@ -96,6 +96,9 @@ end_game() {
 # file, run by COMMAND (setpriv, as another user); its process in
 # holder_pid, and what it said in holder_said.
 hold() {
+    # Emptied first: the background job's own redirection may come after
+    # the first look, which would read the last holder's answer.
+    : >"$work/holder.log"
     "${@:1:$#-2}" "$hold_lock" "${@: -2}" >"$work/holder.log" 2>&1 &
     holder_pid=$!
     holder_answered() { [ -s "$work/holder.log" ]; }
