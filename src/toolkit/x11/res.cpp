@@ -25,10 +25,12 @@ long processOfClient(xcb_connection_t* c, xcb_window_t window)
         xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &asked), nullptr);
     if (reply)
         for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
-             xcb_res_client_id_value_next(&ids))
-            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+             xcb_res_client_id_value_next(&ids)) {
+            [[maybe_unused]] const auto& [answered, bytes] = *ids.data; // which id, and its size
+            if ((answered.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
                 xcb_res_client_id_value_value_length(ids.data) >= 1)
                 pid = long(*xcb_res_client_id_value_value(ids.data));
+        }
     std::free(reply);
     return pid;
 }
