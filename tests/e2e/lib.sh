@@ -328,9 +328,10 @@ expect_pixel() { # shot x y colour what
     [ "$got" = "$4" ] || fail "$5: pixel ($2, $3) is $got, not $4"
 }
 
-# shot_then SHOT QUERY [ARGS]: QUERY SHOT ARGS, whose first question
-# shoots the screen into SHOT.
-shot_then() {
+# now SHOT QUERY [ARGS]: the screen shot now into SHOT, and the answer
+# of QUERY SHOT ARGS (its exit status); for wait_for. The query's first
+# question takes the shot.
+now() {
     local status=0
     [ "$1" = - ] || : >"$work/$1.png"
     unshot=$1
@@ -344,19 +345,17 @@ shot_then() {
 equals() {
     local shot=$1 want=$2 got
     shift 2
-    got=$(shot_then "$shot" "$@") || return
+    got=$(now "$shot" "$@") || return
     [ "$got" = "$want" ] || { echo "got $got, not $want"; return 1; }
 }
 differs() {
     local shot=$1 was=$2 got
     shift 2
-    got=$(shot_then "$shot" "$@") || return
+    got=$(now "$shot" "$@") || return
     [ "$got" != "$was" ] || { echo "still $got"; return 1; }
 }
 
-# now SHOT QUERY [ARGS]: the screen shot now into SHOT, and the answer
-# of QUERY SHOT ARGS (its exit status); for wait_for.
-now() { shot_then "$@"; }
+
 
 # painted shot: whether the window shows a picture of its own: the intro's
 # white or the play screen's silver in the client area's top left corner.
