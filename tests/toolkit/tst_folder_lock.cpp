@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,9 @@ namespace {
 constexpr const char* lockName = ".test.lock";
 constexpr const char* kept = "KEPT.TXT";
 constexpr uid_t nobody = 65534;
+// A user and a group of numbers that differ from each other and from nobody's.
+constexpr uid_t user = 1001;
+constexpr gid_t userGroup = 1002;
 const bool root = ::geteuid() == 0;
 
 enum class Kind {
@@ -321,9 +325,10 @@ class FolderLockTest : public QObject {
         QFETCH(bool, othersFolder);
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString(), path = folder + "/" + lockName;
-        const uid_t owner = othersFolder ? nobody : ::geteuid();
+        const uid_t owner = othersFolder ? user : ::geteuid();
+        const gid_t group = othersFolder ? userGroup : ::getegid();
         if (othersFolder)
-            QCOMPARE(::chown(folder.c_str(), nobody, nobody), 0);
+            QCOMPARE(::chown(folder.c_str(), user, userGroup), 0);
         const mode_t old = ::umask(mode_t(mask));
         const FolderLock lock(lockName, kept, folder);
         ::umask(old);
@@ -333,13 +338,15 @@ class FolderLockTest : public QObject {
         QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
         QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
         QCOMPARE(listing(dir.path()), QStringList{lockName});
         if (othersFolder) {
             // The folder's owner's own start finds the lock held, by root.
             const pid_t child = ::fork();
             if (child == 0) {
-                const bool dropped =
-                    ::setresgid(nobody, nobody, nobody) == 0 && ::setresuid(nobody, nobody, nobody) == 0;
+                const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                                     ::setresgid(userGroup, userGroup, userGroup) == 0 &&
+                                     ::setresuid(user, user, user) == 0;
                 const FolderLock theirs(lockName, kept, folder);
                 ::_exit(dropped && theirs.why().find(" is held by process ") != std::string::npos ? 0 : 1);
             }

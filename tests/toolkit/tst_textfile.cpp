@@ -24,8 +24,15 @@
 
 namespace {
 
-constexpr uid_t other = 65534;  // nobody
-constexpr uid_t player = 65533; // a third user, of nobody's group
+// Users and groups of numbers that all differ, so that an owner and a group
+// given the wrong way round show.
+constexpr uid_t other = 1001;       // another user
+constexpr gid_t otherGroup = 1002;  // their group
+constexpr uid_t player = 1003;      // a third user, of the other's group
+constexpr gid_t playerGroup = 1004; // the third user's own group
+
+// The group of a user of the fixtures: theirs, or the process's own.
+gid_t groupOf(uid_t user) { return user == other ? otherGroup : user == player ? playerGroup : ::getegid(); }
 
 std::string contentsOf(const std::string& path)
 {
@@ -159,8 +166,7 @@ class FilesTest : public QObject {
         QFETCH(uint, folderMode);
         QFETCH(uint, folderOwner);
         QFETCH(QString, refusal);
-        // Every row has a file of another user (nobody), which only root can
-        // make, and which is nobody's own when the tests run as nobody.
+        // Every row has a file of another user, which only root can make.
         if (::geteuid() != 0)
             QSKIP("files of another user need root");
         QTemporaryDir dir;
@@ -168,17 +174,17 @@ class FilesTest : public QObject {
         const std::string link = folder + "/VORNEL.TXT", target = dir.path().toStdString() + "/target";
         QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
         put(target, "1\r\n2\r\n", 0640);
-        QCOMPARE(::chown(target.c_str(), targetOwner, targetOwner), 0);
+        QCOMPARE(::chown(target.c_str(), targetOwner, groupOf(targetOwner)), 0);
         QCOMPARE(::symlink(target.c_str(), link.c_str()), 0);
-        QCOMPARE(::lchown(link.c_str(), linkOwner, linkOwner), 0);
-        QCOMPARE(::chown(folder.c_str(), folderOwner, folderOwner), 0);
+        QCOMPARE(::lchown(link.c_str(), linkOwner, groupOf(linkOwner)), 0);
+        QCOMPARE(::chown(folder.c_str(), folderOwner, groupOf(folderOwner)), 0);
         QCOMPARE(::chmod(folder.c_str(), folderMode), 0);
-        // A player shares nobody's group, which may write both folders: a
+        // A player shares the other's group, which may write both folders: a
         // save could replace the file.
-        QCOMPARE(::chown(dir.path().toLocal8Bit().constData(), 0, other), 0);
+        QCOMPARE(::chown(dir.path().toLocal8Bit().constData(), 0, otherGroup), 0);
         QCOMPARE(::chmod(dir.path().toLocal8Bit().constData(), 0775), 0);
 
-        const ActingAs as(runner, other);
+        const ActingAs as(runner, otherGroup);
         QCOMPARE(::geteuid(), uid_t(runner));
         if (refusal.isEmpty()) {
             QCOMPARE(readLines(link, 2), (std::vector<std::string>{"1", "2"}));
@@ -207,6 +213,7 @@ class FilesTest : public QObject {
         QCOMPARE(::stat(target.c_str(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         QCOMPARE(uint(st.st_uid), targetOwner);
+        QCOMPARE(st.st_gid, groupOf(targetOwner));
         // Nothing new beside the link or the file.
         QCOMPARE(listing(QString::fromStdString(folder)), QStringList{"VORNEL.TXT"});
         QCOMPARE(listing(dir.path()), (QStringList{"run", "target"}));
@@ -226,8 +233,8 @@ class FilesTest : public QObject {
         put(target, "root's\n", 0644);
         QCOMPARE(::symlink("target", second.c_str()), 0);
         QCOMPARE(::symlink("second", first.c_str()), 0);
-        QCOMPARE(::lchown(first.c_str(), other, other), 0);
-        QCOMPARE(::lchown(second.c_str(), other, other), 0);
+        QCOMPARE(::lchown(first.c_str(), other, otherGroup), 0);
+        QCOMPARE(::lchown(second.c_str(), other, otherGroup), 0);
         QVERIFY_THROWS_EXCEPTION(FileError, writeLines(first, {"1"}));
         QCOMPARE(contentsOf(target), std::string("root's\n"));
     }
@@ -291,9 +298,9 @@ class FilesTest : public QObject {
         // As root, another user's leftover goes only when that user owns the file.
         const std::string theirs = (d + ".VORNEL.TXT.saving~other1234567").toStdString();
         put(theirs, "x", 0600);
-        QCOMPARE(::chown(theirs.c_str(), other, other), 0);
+        QCOMPARE(::chown(theirs.c_str(), other, otherGroup), 0);
         QCOMPARE(removeLeftovers(file), 0);
-        QCOMPARE(::chown(file.c_str(), other, other), 0);
+        QCOMPARE(::chown(file.c_str(), other, otherGroup), 0);
         QCOMPARE(removeLeftovers(file), 1);
         QVERIFY(!QFileInfo::exists(QString::fromStdString(theirs)));
     }
@@ -417,7 +424,7 @@ class FilesTest : public QObject {
             else
                 QCOMPARE(::symlink(part[3].toLocal8Bit().constData(), at.constData()), 0);
             const uid_t owner = ownerOf(part[2]);
-            QCOMPARE(::lchown(at.constData(), owner, owner), 0);
+            QCOMPARE(::lchown(at.constData(), owner, groupOf(owner)), 0);
         }
         const QStringList before = tree(dir.path());
         try {
@@ -434,7 +441,7 @@ class FilesTest : public QObject {
                 QCOMPARE(::lstat((d + made).toLocal8Bit().constData(), &st), 0);
                 QVERIFY2(S_ISDIR(st.st_mode), qPrintable(made));
                 QCOMPARE(st.st_uid, ownerOf(madeBy));
-                QCOMPARE(st.st_gid, gid_t(ownerOf(madeBy)));
+                QCOMPARE(st.st_gid, groupOf(ownerOf(madeBy)));
             }
         } catch (const FileError& e) {
             QVERIFY2(!refusal.isEmpty(), e.what());
@@ -459,9 +466,10 @@ class FilesTest : public QObject {
         const Folder folder = openFolder(d, false, "");
         const bool root = ::geteuid() == 0;
         const uid_t owner = root ? other : ::geteuid();
-        putFile(folder, "picture", "new", 0640, owner, owner, false, "");
-        putFile(folder, "kept", "supplied", 0644, owner, owner, true, "");
-        putFile(folder, "made", "supplied", 0644, owner, owner, true, "");
+        const gid_t group = groupOf(owner);
+        putFile(folder, "picture", "new", 0640, owner, group, false, "");
+        putFile(folder, "kept", "supplied", 0644, owner, group, true, "");
+        putFile(folder, "made", "supplied", 0644, owner, group, true, "");
         QCOMPARE(contentsOf(d + "precious"), std::string("precious"));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(contentsOf(d + "kept"), std::string("player's"));
@@ -471,11 +479,13 @@ class FilesTest : public QObject {
         QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
         QCOMPARE(::stat((d + "made").c_str(), &st), 0);
         QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
 
         const std::string error = errorUnderSizeLimit(
-            2, [&] { putFile(folder, "picture", "larger", 0644, owner, owner, false, "refused: "); });
+            2, [&] { putFile(folder, "picture", "larger", 0644, owner, group, false, "refused: "); });
         QCOMPARE(error, std::string("refused: ") + std::strerror(EFBIG));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
@@ -496,7 +506,7 @@ class FilesTest : public QObject {
         QCOMPARE(chmod(target.c_str(), 0640), 0);
         const bool root = geteuid() == 0;
         if (root)
-            QCOMPARE(chown(target.c_str(), 65534, 65534), 0);
+            QCOMPARE(chown(target.c_str(), other, otherGroup), 0);
         writeLines(file, lines);
         struct stat st = {};
         QCOMPARE(lstat(file.c_str(), &st), 0);
@@ -504,7 +514,7 @@ class FilesTest : public QObject {
         QCOMPARE(stat(target.c_str(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         if (root)
-            QCOMPARE((QPair<uid_t, gid_t>(st.st_uid, st.st_gid)), (QPair<uid_t, gid_t>(65534, 65534)));
+            QCOMPARE((QPair<uid_t, gid_t>(st.st_uid, st.st_gid)), (QPair<uid_t, gid_t>(other, otherGroup)));
         QCOMPARE(readLines(target, 3), (std::vector<std::string>{"1", "2", ""}));
 
         const auto refused = [&](const char* why) {
