@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cctype>
+
 #include "about.h"
 #include "app/form.h"
 #include "scores/scores.h"
@@ -31,6 +33,12 @@ int main(int argc, char** argv)
                           "playing without the folder's lock, so a second game here would go unnoticed");
         break;
     }
+    // A save that the end cannot make is said now, not first after the game.
+    if (fileExists(settingsFile))
+        if (std::string why = whySaveFails(settingsFile); !why.empty()) {
+            why[0] = char(std::tolower(static_cast<unsigned char>(why[0])));
+            sayLine("the best scores cannot be saved when the game ends: " + why);
+        }
     application.createForm(Form1);
     return application.run();
 }

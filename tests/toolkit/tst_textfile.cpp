@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,17 +58,19 @@ QStringList listing(const QString& folder)
                                   QDir::Name);
 }
 
-// Acts as another user, group and no other groups, while it lives: root
-// sets only its effective ids, so that it can come back.
+// Acts as another user, group and those other groups (none unless
+// given), while it lives: root sets only its effective ids, so that it can
+// come back.
 class ActingAs {
   public:
-    ActingAs(uid_t uid, gid_t gid)
+    ActingAs(uid_t uid, gid_t gid, const std::vector<gid_t>& others = {})
     {
         if (uid == ::geteuid())
             return;
         groups_.resize(size_t(::getgroups(0, nullptr)));
         groups_.resize(size_t(::getgroups(int(groups_.size()), groups_.data())));
-        acting_ = ::setgroups(0, nullptr) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+        acting_ =
+            ::setgroups(others.size(), others.data()) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
     }
     ~ActingAs()
     {
@@ -114,6 +118,54 @@ QStringList tree(const QString& folder)
         names << it.next().mid(folder.size());
     names.sort();
     return names;
+}
+
+// A group of the running user's beside its own, for the rows about a file's
+// group that any user runs; as root any number will do. 0 when it has none.
+gid_t secondGroup()
+{
+    if (::geteuid() == 0)
+        return 1005;
+    std::vector<gid_t> groups(size_t(::getgroups(0, nullptr)));
+    groups.resize(size_t(::getgroups(int(groups.size()), groups.data())));
+    for (const gid_t group : groups)
+        if (group != ::getegid())
+            return group;
+    return 0;
+}
+
+// The save's people: "me", whom file permissions stop (as root the third
+// user); "other", another user; "root"; and the group "games", of which
+// "me" is one in the rows that say so.
+uid_t userNamed(const QString& who)
+{
+    if (who == "root")
+        return 0;
+    if (who == "other")
+        return other;
+    return ::geteuid() == 0 ? player : ::geteuid();
+}
+gid_t groupNamed(const QString& group)
+{
+    return group == "games" ? secondGroup() : group == "root" ? 0 : groupOf(userNamed(group));
+}
+
+// "OWNER:GROUP MODE" of a file, in the names above where they fit.
+QString ownership(const std::string& path)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    QString owner = QString::number(st.st_uid), group = QString::number(st.st_gid);
+    for (const char* who : {"me", "other", "root"}) {
+        if (st.st_uid == userNamed(who))
+            owner = who;
+        if (st.st_gid == groupNamed(who))
+            group = who;
+    }
+    if (st.st_gid == groupNamed("games"))
+        group = "games";
+    return QString("%1:%2 %3").arg(owner, group).arg(st.st_mode & 07777, 4, 8, QChar('0'));
 }
 
 } // namespace
@@ -489,6 +541,131 @@ class FilesTest : public QObject {
         QCOMPARE(error, std::string("refused: ") + std::strerror(EFBIG));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
+    }
+
+    // Who may save what: a save goes as a truncation in place would (the
+    // file itself must be writable: one made read-only, or another's that
+    // the player may not write, is refused and left as it is; root writes
+    // any), though by a new file renamed over it wherever it may be; where
+    // it may not (no new file in the folder, another user's file in a
+    // sticky folder) the file is written in place, unless it has other
+    // names. A player who cannot give the file back to its owner keeps its
+    // group, where they are one of it, so that its owner can still open it.
+    // Before the save, whySaveFails says what the save will raise: the start
+    // and the end never disagree.
+    void whoMaySave_data()
+    {
+        QTest::addColumn<QString>("runner");  // me, me in games, or root
+        QTest::addColumn<QString>("folder");  // OWNER:GROUP MODE
+        QTest::addColumn<QString>("file");    // OWNER:GROUP MODE, and "linked": with another name elsewhere
+        QTest::addColumn<QString>("outcome"); // "replaced" or "in place" and OWNER:GROUP MODE; "refused: WHY"
+        QTest::addColumn<QString>("alsoOpens"); // another who can then read and save it
+        const auto row = [](const char* name, const char* runner, const char* folder, const char* file,
+                            const QString& outcome, const char* alsoOpens = "") {
+            QTest::newRow(name) << runner << folder << file << outcome << alsoOpens;
+        };
+        const QString denied = QString("refused: ") + std::strerror(EACCES);
+        row("my file, made read-only, in my folder", "me", "me:me 0755", "me:me 0444", denied);
+        row("my file that only others may write", "me", "me:me 0755", "me:me 0466", denied);
+        row("my file, in my folder", "me", "me:me 0755", "me:me 0640", "replaced me:me 0640");
+        row("my file of my other group", "me in games", "me:me 0755", "me:games 0640",
+            "replaced me:games 0640");
+        row("a folder that takes no new file, its file writable", "me", "me:me 0555", "me:me 0666",
+            "in place me:me 0666");
+        row("a folder that takes no new file, its file read-only", "me", "me:me 0555", "me:me 0444", denied);
+        row("a folder that takes no new file, its file of other names", "me", "me:me 0555",
+            "me:me 0666 linked",
+            "refused: it has other names (hard links), and the folder takes no new file");
+        row("root, the player's read-only file", "root", "other:other 0755", "other:other 0444",
+            "replaced other:other 0444");
+        row("a group's folder: another member's file, the group kept", "me in games", "other:games 0775",
+            "other:games 0660", "replaced me:games 0660", "other");
+        row("a group's setgid folder: another member's file, the group kept", "me in games",
+            "other:games 2775", "other:games 0660", "replaced me:games 0660", "other");
+        row("a group's folder, a player not of the group", "me", "other:games 0777", "other:games 0660",
+            denied);
+        row("a sticky folder that anyone may write, another user's file", "me", "root:root 1777",
+            "other:other 0644", denied);
+        row("a sticky folder, another user's file that anyone may write", "me", "root:root 1777",
+            "other:other 0666", "in place other:other 0666", "other");
+        row("a sticky folder, another user's file that anyone may write, of other names", "me",
+            "root:root 1777", "other:other 0666 linked",
+            "refused: it has other names (hard links), and only its owner may replace it in this folder");
+        row("a sticky folder, my file", "me", "root:root 1777", "me:me 0644", "replaced me:me 0644");
+    }
+    void whoMaySave()
+    {
+        QFETCH(QString, runner);
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QString, outcome);
+        QFETCH(QString, alsoOpens);
+        const QString setting = runner + " " + folder + " " + file;
+        if ((setting.contains("other") || setting.contains("root")) && ::geteuid() != 0)
+            QSKIP("files of other users need root");
+        if (setting.contains("games") && secondGroup() == 0)
+            QSKIP("the user is of no group beside their own");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        const std::string run = (dir.path() + "/run").toStdString(), path = run + "/VORNEL.TXT";
+        const auto setUp = [](const std::string& at, const QString& how) {
+            const QStringList part = how.split(QRegularExpression("[: ]"));
+            QCOMPARE(::chown(at.c_str(), userNamed(part[0]), groupNamed(part[1])), 0);
+            QCOMPARE(::chmod(at.c_str(), mode_t(part[2].toUInt(nullptr, 8))), 0);
+        };
+        QCOMPARE(::mkdir(run.c_str(), 0700), 0);
+        const auto removable = qScopeGuard([&] { ::chmod(run.c_str(), 0700); });
+        put(path, "old\r\n", 0600);
+        setUp(path, file);
+        if (file.endsWith(" linked"))
+            QCOMPARE(::link(path.c_str(), (dir.path() + "/other-name").toLocal8Bit().constData()), 0);
+        setUp(run, folder);
+        struct stat before = {};
+        QCOMPARE(::stat(path.c_str(), &before), 0);
+
+        std::string foretold, raised;
+        {
+            const std::vector<gid_t> games{secondGroup()};
+            const uid_t user = userNamed(runner.section(' ', 0, 0));
+            const ActingAs as(user, groupOf(user), runner.endsWith("games") ? games : std::vector<gid_t>{});
+            QCOMPARE(::geteuid(), user);
+            foretold = whySaveFails(path);
+            try {
+                writeLines(path, {"1", "2"});
+            } catch (const FileError& e) {
+                raised = e.what();
+            }
+        }
+        QCOMPARE(foretold, raised);
+        struct stat now = {};
+        QCOMPARE(::stat(path.c_str(), &now), 0);
+        if (outcome.startsWith("refused: ")) {
+            const std::string why = outcome.mid(9).toStdString();
+            QVERIFY2(raised.find("\"" + path + "\": " + why) != std::string::npos, raised.c_str());
+            QCOMPARE(contentsOf(path), std::string("old\r\n"));
+            QCOMPARE(now.st_ino, before.st_ino);
+            QCOMPARE(now.st_mode, before.st_mode);
+            QCOMPARE((QPair<uid_t, gid_t>(now.st_uid, now.st_gid)),
+                     (QPair<uid_t, gid_t>(before.st_uid, before.st_gid)));
+        } else {
+            QVERIFY2(raised.empty(), raised.c_str());
+            QCOMPARE(contentsOf(path), std::string("1\r\n2\r\n"));
+            const bool inPlace = outcome.startsWith("in place ");
+            QCOMPARE(ownership(path), outcome.mid(9)); // past "replaced " or "in place "
+            QCOMPARE(now.st_ino == before.st_ino, inPlace);
+        }
+        QCOMPARE(listing(QString::fromStdString(run)), QStringList{"VORNEL.TXT"});
+        if (!alsoOpens.isEmpty()) {
+            const uid_t user = userNamed(alsoOpens);
+            const ActingAs as(user, groupOf(user), {secondGroup()});
+            QCOMPARE(::geteuid(), user);
+            try {
+                QCOMPARE(readLines(path, 2), (std::vector<std::string>{"1", "2"}));
+            } catch (const FileError& e) {
+                QFAIL(e.what());
+            }
+            QCOMPARE(whySaveFails(path), std::string());
+        }
     }
 
     // A save follows a link to the regular file it names and keeps the old
