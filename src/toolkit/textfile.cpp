@@ -13,6 +13,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -558,7 +559,8 @@ namespace {
 struct Walk {
     const std::string& refused;
     int links = 0;
-    uid_t user = 0; // none yet: only root's so far
+    uid_t user = 0;  // none yet: only root's so far
+    gid_t group = 0; // the group of the user's last folder on the way
 
     [[noreturn]] void fail(const std::string& why) const { throw FileError(refused + why); }
 
@@ -572,18 +574,28 @@ struct Walk {
             user = folder.st_uid;
         else if (folder.st_uid != user)
             fail("the folder " + shown + " on the way belongs to another user than the folders before it");
+        group = folder.st_gid;
+    }
+
+    // Whom a folder made in `parent` goes to: as root past a user's folder,
+    // that user, with the group of their last folder, whoever owns the
+    // folders just above (a ~/.local of root's); else the parent's owner and
+    // group.
+    std::pair<uid_t, gid_t> heir(const struct stat& parent) const
+    {
+        return user != 0 ? std::pair(user, group) : std::pair(parent.st_uid, parent.st_gid);
     }
 };
 
 // A folder made by root in another user's folder would be root's, and its
-// owner could not use it: it takes the owner and group of the folder it is
-// made in, if it is still the one just made. Whether it changed hands.
-bool takeOwnerOf(int made, const struct stat& st, const struct stat& parent)
+// owner could not use it: it is given to `owner`, if it is still the one
+// just made. Whether it changed hands.
+bool takeOwnerOf(int made, const struct stat& st, const std::pair<uid_t, gid_t>& owner)
 {
     // A player may not give a folder away: it stays theirs.
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_uid != parent.st_uid || st.st_gid != parent.st_gid) &&
-           ::fchownat(made, "", parent.st_uid, parent.st_gid, AT_EMPTY_PATH) == 0;
+           (st.st_uid != owner.first || st.st_gid != owner.second) &&
+           ::fchownat(made, "", owner.first, owner.second, AT_EMPTY_PATH) == 0;
 }
 
 // The folder that `path` leads to from the folder `from` (or from the root),
@@ -615,7 +627,7 @@ Fd walkTo(int from, const std::string& path, bool make, Walk& walk)
         struct stat st = {};
         if (next.get() < 0 || ::fstat(next.get(), &st) != 0)
             walk.fail(std::strerror(errno));
-        if (made && takeOwnerOf(next.get(), st, folderSt) && ::fstat(next.get(), &st) != 0)
+        if (made && takeOwnerOf(next.get(), st, walk.heir(folderSt)) && ::fstat(next.get(), &st) != 0)
             walk.fail(std::strerror(errno));
         if (S_ISLNK(st.st_mode)) {
             if (++walk.links > 40)

@@ -88,7 +88,9 @@ class Folder {
 // and no folder swapped in on the way, in a race too, can take what root
 // writes out of that user's folder. With `make`, a missing folder is made
 // (never through a link), with the owner and group of the folder it is made
-// in. Throws FileError: `refused` and why.
+// in; as root past a user's folder, that user's, with the group of their
+// last folder on the way, whoever owns the folders just above. Throws
+// FileError: `refused` and why.
 Folder openFolder(const std::string& path, bool make, const std::string& refused);
 
 // Puts `bytes` under `name` in the folder the way writeLines saves: a new

@@ -105,37 +105,63 @@ end_with_esc() {
 # The rows that need root: what the launcher makes in another user's
 # folder is that user's, and a link planted there is never written through.
 part_root() {
+    # The user, whose user and group numbers differ.
+    local user=1001:1002
     step "run as root with another user's data folder: what the launcher and the game make is that user's"
     chmod 755 "$work"
     local other=$work/other made
     mkdir -p "$other"
-    chown 65534:65534 "$other"
+    chown "$user" "$other"
     export XDG_DATA_HOME=$other/.local/share
     echo precious >"$work/precious"
     launch vornels
     wait_for_play
     made=$(cd "$other" && find . -printf '%U:%G %p\n' | sort | paste -sd' ')
-    [ "$made" = "$(printf '65534:65534 %s\n' . ./.local ./.local/share ./.local/share/vornels \
+    [ "$made" = "$(printf "$user %s\\n" . ./.local ./.local/share ./.local/share/vornels \
         ./.local/share/vornels/.vornels.lock ./.local/share/vornels/VORNEL.TXT ./.local/share/vornels/stro0.bmp \
         ./.local/share/vornels/stro1.bmp |
         sort | paste -sd' ')" ] || fail "the launcher made $made"
     end_with_esc
-    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")" = 65534:65534 ] ||
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")" = "$user" ] ||
         fail "the saved file is $(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")"
 
     step "run as root, a picture in the player's folder planted as a link: replaced, never written through"
     rm "$XDG_DATA_HOME/vornels/stro0.bmp"
     ln -s "$work/precious" "$XDG_DATA_HOME/vornels/stro0.bmp"
-    chown -h 65534:65534 "$XDG_DATA_HOME/vornels/stro0.bmp"
+    chown -h "$user" "$XDG_DATA_HOME/vornels/stro0.bmp"
     launch vornels
     wait_for_play
     [ "$(cat "$work/precious")" = precious ] || fail "the file behind the planted link was written"
     [ ! -L "$XDG_DATA_HOME/vornels/stro0.bmp" ] || fail "the planted link is still there"
     cmp -s "$XDG_DATA_HOME/vornels/stro0.bmp" "$data/stro0.bmp" ||
         fail "stro0.bmp is not the installed one"
-    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = 65534:65534 ] ||
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = "$user" ] ||
         fail "the new stro0.bmp is not the player's"
     end_with_esc
+
+    step "run as root for a user whose ~/.local is root's: what the launcher makes is the user's, who then plays"
+    local home=$work/user
+    mkdir -p "$home/.local"
+    chown "$user" "$home" # its .local stays root's, as an install with sudo leaves it
+    launch env -u XDG_DATA_HOME HOME="$home" vornels
+    wait_for_play
+    made=$(cd "$home/.local" && find share -printf '%U:%G %p\n' | sort | paste -sd' ')
+    [ "$made" = "$(printf "$user %s\\n" share share/vornels share/vornels/.vornels.lock share/vornels/VORNEL.TXT \
+        share/vornels/stro0.bmp share/vornels/stro1.bmp | sort | paste -sd' ')" ] ||
+        fail "the launcher made $made"
+    end_with_esc
+    launch env -u XDG_DATA_HOME HOME="$home" setpriv --reuid="${user%:*}" --regid="${user#*:}" --clear-groups vornels
+    wait_for_play
+    ! said "cannot" || fail "the user's own start refused"
+    play_two_points
+    xdotool key Escape # START holds the focus: the program ends
+    expect_end "the user's own game, after Esc at game over"
+    [ "$end_status" = 0 ] || fail "the user's own game: exit status $end_status"
+    # The game of 2 points, below all five, fell out of the table into line 8: saved.
+    [ "$(sed -n 8p "$home/.local/share/vornels/VORNEL.TXT" | tr -d '\r')" = 2 ] ||
+        fail "the user's game was not saved: $(od -An -c "$home/.local/share/vornels/VORNEL.TXT" | tr -s ' ')"
+    [ "$(stat -c %u:%g "$home/.local/share/vornels/VORNEL.TXT")" = "$user" ] ||
+        fail "the user's saved file is $(stat -c %u:%g "$home/.local/share/vornels/VORNEL.TXT")"
 
     # Where the launcher must not write: /etc, seen through an overlay whose
     # upper folder, on a tmpfs of this namespace's own, holds whatever is

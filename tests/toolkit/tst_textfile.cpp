@@ -403,8 +403,9 @@ class FilesTest : public QObject {
     // A folder is reached one name at a time: a link on the way is followed
     // by the protected-symlinks rule, and for root every folder from the
     // first of a user's on is that user's or root's. Missing folders are
-    // made, each with the owner of the one it is made in. A refusal names
-    // the link or folder, and nothing is made past it.
+    // made, each with the owner of the one it is made in, and by root past a
+    // user's folder that user's, whoever owns the folder just above. A
+    // refusal names the link or folder, and nothing is made past it.
     void openFolders_data()
     {
         // What is there: "d PATH OWNER" a folder, "f PATH OWNER" a file,
@@ -417,6 +418,10 @@ class FilesTest : public QObject {
         QTest::addColumn<bool>("needsRoot");
         QTest::newRow("folders made, each owned as the one it is made in")
             << QStringList{"d home user"} << "home/.local/share/vornels" << QString()
+            << "home/.local/share/vornels"
+            << "user" << true;
+        QTest::newRow("folders made past root's folder in the user's, the user's")
+            << QStringList{"d home user", "d home/.local me"} << "home/.local/share/vornels" << QString()
             << "home/.local/share/vornels"
             << "user" << true;
         QTest::newRow("my folders made") << QStringList{"d home me"} << "home/.local/share/vornels"
@@ -487,7 +492,11 @@ class FilesTest : public QObject {
             QCOMPARE(::stat((d + reached).toLocal8Bit().constData(), &want), 0);
             QVERIFY(got.st_dev == want.st_dev && got.st_ino == want.st_ino);
             // Every folder made on the way, up to the one that was there.
-            for (QString made = reached; !layout.contains("d " + made + " " + madeBy) && made.contains('/');
+            const auto wasThere = [&](const QString& folder) {
+                return !layout.filter(QRegularExpression("^d " + QRegularExpression::escape(folder) + " "))
+                            .isEmpty();
+            };
+            for (QString made = reached; !wasThere(made) && made.contains('/');
                  made = made.section('/', 0, -2)) {
                 struct stat st = {};
                 QCOMPARE(::lstat((d + made).toLocal8Bit().constData(), &st), 0);
