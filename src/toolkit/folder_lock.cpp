@@ -228,7 +228,7 @@ class Locker {
             ::close(fd);
             return refused(distrust);
         }
-        return take(fd, st, name, F_SETLK, F_GETLK, path + " is held by ");
+        return take(fd, st, name, F_SETLK, F_GETLK, path + " is held by ", true);
     }
 
   private:
@@ -246,11 +246,13 @@ class Locker {
             ::close(fd);
             return refused(because + ", and " + path + " is not a plain file");
         }
-        return take(fd, st, kept, F_OFD_SETLK, F_OFD_GETLK, path + " is locked by ");
+        return take(fd, st, kept, F_OFD_SETLK, F_OFD_GETLK, path + " is locked by ", false);
     }
 
+    // `ownersOnly`: the file is the lock file, which only its owner and
+    // root can open, and so lock.
     Attempt take(int fd, const struct stat& st, const std::string& name, int set, int get,
-                 const std::string& heldBy) const
+                 const std::string& heldBy, bool ownersOnly) const
     {
         struct flock lock = {};
         lock.l_type = F_WRLCK;
@@ -287,6 +289,11 @@ class Locker {
         for (const long candidate : candidates)
             if (thisProgramHere(candidate, folderStat_, st))
                 return success(FolderLock::State::Busy, -1, candidate);
+        // A holder in a PID namespace that this one cannot see (a sandboxed
+        // start) is told as 0. Of the lock file, only the player (or root)
+        // can hold it: it is the player's own game, out of sight.
+        if (told && pid == 0 && ownersOnly)
+            return success(FolderLock::State::Busy, -1, 0);
         const std::string holder =
             heldBy + describe(pid) + ", which is not this program of yours running in this folder";
         // Gone meanwhile: its lock has gone with it.
@@ -350,19 +357,22 @@ FolderLock::~FolderLock()
 bool FolderLock::bringHolderForward() const
 {
     const long holder = holder_;
-    return state_ == State::Busy && bringForward([holder](long pid) { return pid == holder; });
+    return state_ == State::Busy && holder > 0 && bringForward([holder](long pid) { return pid == holder; });
 }
 
 void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message)
 {
-    std::string line = message;
-    if (!line.empty() && line.back() == '.')
-        line.pop_back();
+    std::string shown = message;
+    if (!shown.empty() && shown.back() == '.')
+        shown.pop_back();
+    if (lock.holder() <= 0)
+        shown += ", in another PID namespace: its window cannot be brought forward";
+    std::string line = shown;
     if (!line.empty())
         line[0] = char(std::tolower(static_cast<unsigned char>(line[0])));
     sayLine(line);
     lock.bringHolderForward();
-    reportErrorBeforeStart(argc, argv, message);
+    reportErrorBeforeStart(argc, argv, shown + ".");
     lock.bringHolderForward(); // the keyboard goes back to it once the box is gone
 }
 

@@ -20,8 +20,11 @@
 // with the first close of any of the process's descriptors of that file).
 //
 // A held lock is not yet a running program: Busy only when the holder is
-// this program, run by this user, in this folder; any other holder is
-// named in why(), and the state is Unavailable.
+// this program, run by this user, in this folder, or a holder of the lock
+// file that the kernel hides (in a PID namespace that this process cannot
+// see), which, since only the player and root may open that file, is the
+// player's own; any other holder is named in why(), and the state is
+// Unavailable.
 //
 // One per folder in a process: the POSIX lock belongs to the process, and
 // goes with any descriptor of the lock file that the process closes.
@@ -42,7 +45,7 @@ class FolderLock {
     State state() const { return state_; }
     // Why there is no lock, for a message; empty unless Unavailable.
     const std::string& why() const { return why_; }
-    // The running program's process, when Busy.
+    // The running program's process, when Busy; 0 when it is out of sight.
     long holder() const { return holder_; }
 
     // The holder's window comes forward, where the window system lets a
@@ -58,7 +61,8 @@ class FolderLock {
 
 // For a second start where the program already runs: the message on
 // standard error and in a box, and the running one's window brought
-// forward, before the box and once more after it.
+// forward, before the box and once more after it; for a running one out of
+// sight, the message says that its window cannot be.
 void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message);
 
 // For a start without the lock: the message and why there is none, on

@@ -8,15 +8,17 @@
 # else. The lock is the game's own: a folder that can be entered but not
 # read is locked, and one that takes no new file; a lock file that is a
 # link or that others may open, or a holder that is not a game, is said on
-# standard error and the game plays. In two parts: "any-user", and "root"
-# for a neighbour, another user who can read the player's folder or write
-# a shared one, who takes or plants what they can (skipped for anyone else).
+# standard error and the game plays. A start in a PID namespace of its own,
+# which the kernel does not tell the holder, counts it as the game. In two
+# parts: "any-user", and "root" for a neighbour, another user who can read
+# the player's folder or write a shared one, who takes or plants what they
+# can, and for a PID namespace (skipped for anyone else).
 # Usage: folder.sh <vornels binary> <assets folder> <hold_lock> <part>
 set -euo pipefail
 
 game=$(realpath "$1") assets=$(realpath "$2") hold_lock=$(realpath "$3") part=$4
 . "$(dirname "$0")/lib.sh"
-parts any-user "root:a neighbour: another user beside the player's folder"
+parts any-user "root:a neighbour: another user beside the player's folder; a PID namespace of its own"
 start_display
 
 file=$work/run/VORNEL.TXT lock=$work/run/.vornels.lock
@@ -367,6 +369,16 @@ part_root() {
     end_game "the game beside the neighbour"
     expect_saved "the game beside the neighbour"
     release
+
+    step "a second start in a PID namespace of its own, which cannot see the game: refused, its window said out of reach"
+    start_game
+    listing >"$work/before"
+    second_start unshare --pid --fork --mount-proc
+    expect_second_refused "the second start in a PID namespace of its own"
+    grep -qF "$busy, in another PID namespace: its window cannot be brought forward" "$work/second.log" ||
+        fail "the second start did not say that the window cannot be brought forward: $(cat "$work/second.log")"
+    listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
+    end_game "the game beside the start in a PID namespace of its own"
 
     # A shared folder that anyone may write (mode 1777, as /tmp), where the
     # neighbour plants the lock file before the player's first start.

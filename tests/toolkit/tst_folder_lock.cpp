@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +248,63 @@ class FolderLockTest : public QObject {
         QCOMPARE(stateName(FolderLock(lockName, kept, folder).state()), QString("busy"));
         QVERIFY(holder.kill());
         QCOMPARE(stateName(FolderLock(lockName, kept, folder).state()), QString("held"));
+    }
+
+    // A start in a PID namespace of its own, with its own /proc (as a
+    // sandbox starts it), is told no process for the holder of the lock
+    // file: only the player or root can hold that file, so it is the
+    // player's game, Busy, though its window cannot be brought forward.
+    // Without a holder the start there holds the lock.
+    void holderOutOfSight()
+    {
+        if (!root)
+            QSKIP("a PID namespace of its own needs root");
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        put(folder + "/" + kept, 0600);
+        // What a start in a namespace of its own finds: "STATE HOLDER", and why.
+        const auto startOutOfSight = [&folder]() -> QString {
+            int said[2];
+            if (::pipe(said) != 0)
+                return "no pipe";
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(said[0]);
+                if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                    ::_exit(2);
+                const pid_t first = ::fork(); // the namespace's first process
+                if (first == 0) {
+                    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                        ::_exit(3);
+                    const FolderLock lock(lockName, kept, folder);
+                    const std::string answer = stateName(lock.state()).toStdString() + " " +
+                                               std::to_string(lock.holder()) + " " + lock.why();
+                    ::_exit(::write(said[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0 : 4);
+                }
+                int status = -1;
+                ::_exit(first > 0 && ::waitpid(first, &status, 0) == first && WIFEXITED(status)
+                            ? WEXITSTATUS(status)
+                            : 5);
+            }
+            ::close(said[1]);
+            char text[512] = {};
+            const ssize_t got = ::read(said[0], text, sizeof text - 1);
+            ::close(said[0]);
+            int status = -1;
+            ::waitpid(child, &status, 0);
+            return got > 0 ? QString(text) : QString("no answer, status %1").arg(status);
+        };
+        {
+            Holder holder(folder, Kind::ThisProgramHere);
+            QVERIFY(holder.held());
+            QCOMPARE(startOutOfSight(), QString("busy 0 "));
+            // The same start in sight of the holder names it.
+            const FolderLock inSight(lockName, kept, folder);
+            QCOMPARE(stateName(inSight.state()), QString("busy"));
+            QCOMPARE(inSight.holder(), long(holder.pid()));
+        }
+        QCOMPARE(startOutOfSight(), QString("held 0 "));
     }
 
     // What is at the lock file's name and might be another's to lock, or
