@@ -20,13 +20,19 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     // One game per folder, or the one that ends last saves its table over
     // the other's new best score.
-    const FolderLock lock(lockFile, settingsFile);
+    FolderLock lock(lockFile, settingsFile);
     switch (lock.state()) {
     case FolderLock::State::Busy:
         sayFolderBusy(lock, argc, argv, "The game is already running in this folder.");
         return 0;
     case FolderLock::State::Held:
         removeLeftovers(settingsFile);
+        // Kept while the game runs, should its lock file be removed or replaced.
+        application.whenReadable(lock.changes(), [&lock] {
+            if (!lock.keep())
+                sayFolderUnlocked(lock, "the folder's lock file was removed or replaced and cannot be locked "
+                                        "again, so a second game here would go unnoticed");
+        });
         break;
     case FolderLock::State::Unavailable:
         sayFolderUnlocked(lock,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // One program per folder: a lock held from its making to the program's end,
 // so that a second start in the same folder can tell that the first one
@@ -25,6 +26,11 @@
 // see), which, since only the player and root may open that file, is the
 // player's own; any other holder is named in why(), and the state is
 // Unavailable.
+//
+// Held on the lock file, it is kept while the program runs: should that
+// file be removed or replaced, the lock is taken again on what stands under
+// its name then (a new lock file where none does), so that a second start
+// still finds the program running.
 //
 // One per folder in a process: the POSIX lock belongs to the process, and
 // goes with any descriptor of the lock file that the process closes.
@@ -52,8 +58,23 @@ class FolderLock {
     // program ask for it (X11); false when none was found.
     bool bringHolderForward() const;
 
+    // A descriptor that turns readable when the lock file changes, for the
+    // event loop to wait on; -1 when the lock is not on a lock file.
+    int changes() const { return changes_; }
+    // Once changes() is readable: the lock kept, taken again on the file
+    // now under its name where it was removed or replaced. False when it
+    // cannot be had again: why() says why, and the state is Unavailable.
+    bool keep();
+
   private:
-    int fd_ = -1;
+    void watch();
+
+    std::string lockName_, keptFile_, folder_;
+    int dir_ = -1;     // the folder, held open
+    int fd_ = -1;      // the locked file
+    int changes_ = -1; // inotify's, on the locked lock file
+    int watched_ = -1;
+    std::vector<int> spares_; // other descriptors of the locked file, which must stay open
     State state_ = State::Unavailable;
     long holder_ = 0;
     std::string why_;
