@@ -22,7 +22,9 @@ trim() {
     printf %s "${text%"${text##*[![:space:]]}"}"
 }
 
-"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "cmake --install failed"
+# The install written down in a record of the test's own, not the build folder's.
+VORNELS_INSTALL_RECORD=$work/install_record.txt "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+    fail "cmake --install failed"
 launcher=$work/prefix/bin/vornels
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
