@@ -50,11 +50,13 @@ class Canvas {
     // system asks to repaint. Those requests come in the window's pixels;
     // the drawing operations above take design pixels, which the window's
     // scale (below 1 when the window was shrunk to fit its screen) maps to them.
+    friend class CanvasWords;
     friend class Form;
     friend class FormWidget;
     friend struct TestSeam;
 
     const QImage& image() const;
+    int lineHeight() const; // of a line of text in the font, in design pixels
     // Window pixels, the image's pixel ratio, design-to-window scale; keeps what fits.
     void resize(int width, int height, double pixelRatio, double scale);
     void fill(const QRegion& region, TColor color);
