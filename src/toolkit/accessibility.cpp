@@ -13,6 +13,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
+#include "toolkit/test_seam.h"
 
 namespace {
 
@@ -28,8 +29,16 @@ std::map<const QObject*, CanvasWords*>& wordsOf()
     return words;
 }
 
+std::function<void(QAccessibleInterface*, int)>& watcher()
+{
+    static std::function<void(QAccessibleInterface*, int)> watch;
+    return watch;
+}
+
 void notify(QAccessibleInterface* node, QAccessible::Event what)
 {
+    if (watcher())
+        watcher()(node, what);
     QAccessibleEvent event(node, what);
     QAccessible::updateAccessibility(&event);
 }
@@ -284,4 +293,9 @@ void CanvasWords::list(const DrawnText& title, const std::vector<DrawnText>& row
         notify(list_, QAccessible::ObjectReorder);
     else if (renamed)
         notify(list_, QAccessible::NameChanged);
+}
+
+void TestSeam::watchCanvasWords(std::function<void(QAccessibleInterface*, int)> watch)
+{
+    watcher() = std::move(watch);
 }
