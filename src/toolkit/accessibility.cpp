@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,7 +12,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "toolkit/form.h"
 #include "toolkit/qt_bridge.h"
 #include "toolkit/test_seam.h"
 
@@ -49,8 +49,6 @@ void notify(QAccessibleInterface* node, QAccessible::Event what)
 // whose children are its rows. It has no object of its own: the cache of
 // accessible interfaces holds it under its id until it is dropped.
 struct CanvasWords::Node : QAccessibleInterface {
-    using Place = std::function<QRect(int, int, int, int)>;
-
     Node(QWidget* window, Place place, QAccessible::Role role, Node* parent)
         : window_(window), place_(std::move(place)), role_(role), parent_(parent)
     {
@@ -109,6 +107,17 @@ struct CanvasWords::Node : QAccessibleInterface {
         for (const Node* row : rows_)
             box |= row->rect();
         return box;
+    }
+
+    // Takes what was told; true when its text is new.
+    bool take(const PlacedText& placed)
+    {
+        left_ = placed.x, top_ = placed.y, width_ = placed.width, height_ = placed.height;
+        const QString name = toQString(placed.text);
+        if (name == name_)
+            return false;
+        name_ = name;
+        return true;
     }
 
     QWidget* window_;
@@ -209,11 +218,14 @@ void markAsWindow(QWidget* widget) { widget->setProperty(windowMark, true); }
 void markAsLabel(QWidget* widget) { widget->setProperty(labelMark, true); }
 void setAlert(QWidget* label, bool alert) { label->setProperty(alertMark, alert); }
 
-CanvasWords::CanvasWords(Form& form) : form_(form) { wordsOf()[form.widget()] = this; }
+CanvasWords::CanvasWords(QWidget* window, Place place) : window_(window), place_(std::move(place))
+{
+    wordsOf()[window] = this;
+}
 
 CanvasWords::~CanvasWords()
 {
-    wordsOf().erase(form_.widget());
+    wordsOf().erase(window_);
     if (list_)
         for (Node* row : list_->rows_)
             drop(row);
@@ -223,23 +235,7 @@ CanvasWords::~CanvasWords()
 
 CanvasWords::Node* CanvasWords::newNode(int role, Node* parent)
 {
-    Form& form = form_;
-    return new Node(
-        form.widget(),
-        [&form](int x, int y, int width, int height) { return form.toWindow(x, y, width, height); },
-        QAccessible::Role(role), parent);
-}
-
-bool CanvasWords::take(Node* node, const DrawnText& drawn)
-{
-    const Canvas& canvas = form_.canvas_;
-    node->left_ = drawn.x, node->top_ = drawn.y;
-    node->width_ = canvas.textWidth(drawn.text), node->height_ = canvas.lineHeight();
-    const QString name = toQString(drawn.text);
-    if (name == node->name_)
-        return false;
-    node->name_ = name;
-    return true;
+    return new Node(window_, place_, QAccessible::Role(role), parent);
 }
 
 // A node joins the window's children.
@@ -249,23 +245,23 @@ void CanvasWords::appear(Node* node)
     notify(node, QAccessible::ObjectCreated);
 }
 
-void CanvasWords::status(const DrawnText& line)
+void CanvasWords::status(const PlacedText& line)
 {
     if (!status_) {
         status_ = newNode(QAccessible::StaticText, nullptr);
-        take(status_, line);
+        status_->take(line);
         appear(status_);
-    } else if (take(status_, line)) {
+    } else if (status_->take(line)) {
         notify(status_, QAccessible::NameChanged);
     }
 }
 
-void CanvasWords::list(const DrawnText& title, const std::vector<DrawnText>& rows, int marked)
+void CanvasWords::list(const PlacedText& title, const std::vector<PlacedText>& rows, int marked)
 {
     const bool fresh = !list_;
     if (fresh)
         list_ = newNode(QAccessible::List, nullptr);
-    const bool renamed = take(list_, title);
+    const bool renamed = list_->take(title);
     const bool reordered = list_->rows_.size() != rows.size();
     if (reordered) {
         for (Node* row : list_->rows_)
@@ -278,7 +274,7 @@ void CanvasWords::list(const DrawnText& title, const std::vector<DrawnText>& row
     const bool told = !fresh && !reordered;
     for (size_t i = 0; i < rows.size(); ++i) {
         Node* row = list_->rows_[i];
-        if (take(row, rows[i]) && told)
+        if (row->take(rows[i]) && told)
             notify(row, QAccessible::NameChanged);
         const bool mark = int(i) + 1 == marked;
         if (row->marked_ != mark) {

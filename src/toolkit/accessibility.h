@@ -7,17 +7,15 @@
 // label is read by its text, and one marked as an alert is announced when
 // it shows.
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <QRect>
+
 #include "toolkit/inside.h"
 
-class Form;
-class QObject;
-class QRect;
 class QWidget;
-struct DrawnText;
 
 // Gives the toolkit's windows and labels their accessible interfaces; once,
 // after the QApplication and before the first window.
@@ -29,24 +27,32 @@ void markAsLabel(QWidget* widget);
 // A label announced when it shows.
 void setAlert(QWidget* label, bool alert);
 
+// A text where a canvas draws it: its corner and size in design pixels.
+struct PlacedText {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+};
+
 // The words for what a window's canvas shows, as the window's code tells
-// them, each where the canvas draws it. New words are told to
-// assistive technology as they come: a text changed, the marked row of a
-// list moved, a node that appears.
+// them, each where the canvas draws it. New words are told to assistive
+// technology as they come: a text changed, the marked row of a list moved,
+// a node that appears.
 class CanvasWords {
   public:
+    // Design pixels to the window's.
+    using Place = std::function<QRect(int left, int top, int width, int height)>;
     struct Node;
 
-    explicit CanvasWords(Form& form);
+    CanvasWords(QWidget* window, Place place);
     ~CanvasWords();
     CanvasWords(const CanvasWords&) = delete;
     CanvasWords& operator=(const CanvasWords&) = delete;
 
     // A line whose every change is announced.
-    void status(const DrawnText& line);
+    void status(const PlacedText& line);
     // A list under its title; marked is the row (from 1) that carries the
     // mark, 0 for none.
-    void list(const DrawnText& title, const std::vector<DrawnText>& rows, int marked);
+    void list(const PlacedText& title, const std::vector<PlacedText>& rows, int marked);
 
     // The nodes, in the order they were first told.
     const std::vector<Node*>& nodes() const { return nodes_; }
@@ -54,11 +60,9 @@ class CanvasWords {
   private:
     Node* newNode(int role, Node* parent);
     void appear(Node* node);
-    // Takes a text where the canvas draws it, in the canvas's font; true
-    // when the node's name is new.
-    bool take(Node* node, const DrawnText& drawn);
 
-    Form& form_;
+    QWidget* window_;
+    Place place_;
     // Held by the cache of accessible interfaces, which deletes them.
     Node* status_ = nullptr;
     Node* list_ = nullptr;

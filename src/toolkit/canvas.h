@@ -50,7 +50,6 @@ class Canvas {
     // system asks to repaint. Those requests come in the window's pixels;
     // the drawing operations above take design pixels, which the window's
     // scale (below 1 when the window was shrunk to fit its screen) maps to them.
-    friend class CanvasWords;
     friend class Form;
     friend class FormWidget;
     friend struct TestSeam;

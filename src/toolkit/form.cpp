@@ -171,7 +171,9 @@ class FormWidget : public QWidget {
 // first move, it would be placed by its client area and not by its frame.
 Form::Form()
     : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>()),
-      words_(std::make_unique<CanvasWords>(*this))
+      words_(std::make_unique<CanvasWords>(widget_, [this](int left, int top, int width, int height) {
+          return toWindow(left, top, width, height);
+      }))
 {
     widget_->setAutoFillBackground(false);
     setColor(color_);
@@ -483,11 +485,20 @@ void Form::paintPending()
     widget_->update(region);
 }
 
-void Form::tellStatus(const DrawnText& line) { words_->status(line); }
+// A text's place: its corner, the width the canvas gives it and a line's height.
+PlacedText Form::placed(const DrawnText& drawn) const
+{
+    return {drawn.x, drawn.y, canvas_.textWidth(drawn.text), canvas_.lineHeight(), drawn.text};
+}
+
+void Form::tellStatus(const DrawnText& line) { words_->status(placed(line)); }
 
 void Form::tellList(const DrawnText& title, const std::vector<DrawnText>& rows, int marked)
 {
-    words_->list(title, rows, marked);
+    std::vector<PlacedText> placedRows;
+    for (const DrawnText& row : rows)
+        placedRows.push_back(placed(row));
+    words_->list(placed(title), placedRows, marked);
 }
 
 void Form::showCanvas(bool now)

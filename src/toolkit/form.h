@@ -15,6 +15,7 @@
 class Button;
 class CanvasWords;
 class Form;
+struct PlacedText;
 class Label;
 class QPoint;
 class QRect;
@@ -145,7 +146,6 @@ class Form : public Component {
     friend class Button;
     friend struct TestSeam;
     friend class Application;
-    friend class CanvasWords;
 
     // Becomes the main window, until it goes: the guard ends it, the
     // endings end it without the display, the error boxes stand over it.
@@ -168,6 +168,7 @@ class Form : public Component {
     void coverBeyondCanvas();
     void runOnHide();
     std::vector<Control*> inTabOrder() const;
+    PlacedText placed(const DrawnText& drawn) const;
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_

@@ -58,8 +58,10 @@ shoot read
 [ "$(region read 0 0 526 900)" = "$(region plain 0 0 526 900)" ] || fail "the play screen differs when read"
 at() { echo "@$((origin_x + $1)),$((origin_y + $2))"; }
 wait_for 20 "the score line is not in the tree" has "    label \"YOUR SCORE: 0\" [showing,visible] $(at 317 160) "
-[ "$(head -n2 "$work/tree")" = "application \"vornels\" [showing,visible] @0,0 0x0
-  frame \"Vornels Dalgorin\" [active,showing,visible] $(at 0 0) 526x900" ] ||
+# A top-level window, a frame, as Qt 6.4 says (a window would do as well).
+head -n1 "$work/tree" | grep -qx 'application "vornels" \[showing,visible\] @0,0 0x0' ||
+    fail "not the application: $(cat "$work/tree")"
+sed -n 2p "$work/tree" | grep -qxE "  (frame|window) \"Vornels Dalgorin\" \[active,showing,visible\] $(at 0 0) 526x900" ||
     fail "not the window as a frame named by its title: $(cat "$work/tree")"
 for line in 'label "Vornels"' 'label "3-in-line"' 'push button "START" [focused,' 'push button "PAUSE" [' \
     'push button "EXIT-ESC" [' 'alert "game over" []' 'list "BEST SCORE :" [showing,visible]'; do
