@@ -18,9 +18,9 @@
 namespace {
 
 // The marks the factory tells the toolkit's widgets by, set as each is made.
-constexpr const char* windowMark = "vornels-window";
-constexpr const char* labelMark = "vornels-label";
-constexpr const char* alertMark = "vornels-alert";
+constexpr const char* windowMark = "toolkit-window";
+constexpr const char* labelMark = "toolkit-label";
+constexpr const char* alertMark = "toolkit-alert";
 
 // The words of each window, by its widget.
 std::map<const QObject*, CanvasWords*>& wordsOf()
