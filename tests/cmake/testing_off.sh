@@ -34,3 +34,7 @@ linked=$(grep -o ' -o [^ ]*' "$work/commands" | cut -c5- |
 for file in vornels.6.gz changelog.gz; do
     grep -q "'$file'" "$work/commands" || fail "does not make $file, which the install needs"
 done
+# The menu entry and the metainfo, translated.
+for file in org.vornels.Vornels.desktop org.vornels.Vornels.metainfo.xml; do
+    grep -q "msgfmt .* -o $file\$" "$work/commands" || fail "does not translate $file, which the install needs"
+done
