@@ -52,7 +52,7 @@ while IFS='|' read -r name how timeout output; do
     printf '#!/usr/bin/env bash\nprintf %%b %q\n%s\n' "$output" "$end" >"$work/tests/$name.sh"
     chmod +x "$work/tests/$name.sh"
     echo "add_test(NAME $name COMMAND \${CMAKE_CURRENT_SOURCE_DIR}/$name.sh)"
-    echo "set_tests_properties($name PROPERTIES SKIP_RETURN_CODE 77${timeout:+ TIMEOUT $timeout})"
+    echo "set_tests_properties($name PROPERTIES LABELS fixture SKIP_RETURN_CODE 77${timeout:+ TIMEOUT $timeout})"
 done <<<"$tests" >>"$work/tests/CMakeLists.txt"
 "$cmake" -S "$work/tests" -B "$work/tests/build" -G Ninja -DCMAKE_MAKE_PROGRAM="$ninja" >"$work/log" 2>&1 ||
     fail "the scratch project did not configure: $(cat "$work/log")"

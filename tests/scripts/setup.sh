@@ -23,9 +23,6 @@ fail() {
 # it only knows by name; after an update apt knows "candidates.updated".
 # Every apt-get and sudo is noted in $work/state/calls.
 mkdir "$work/bin" "$work/state"
-for tool in bash grep awk cat; do
-    ln -s "$(command -v "$tool")" "$work/bin/$tool"
-done
 cat >"$work/bin/id" <<'EOF'
 #!/bin/bash
 echo "$STUB_UID"
@@ -65,6 +62,10 @@ cat >"$work/sudo" <<'EOF'
 STUB_SUDO=1 exec "$@"
 EOF
 chmod +x "$work/bin"/* "$work/sudo"
+# The system's own tools beside them, linked once the stubs are executable.
+for tool in bash grep awk cat; do
+    ln -s "$(command -v "$tool")" "$work/bin/$tool"
+done
 
 # run UID SUDO MISSING CANDIDATES RECORDS UPDATED [PARTS]: scripts/setup as
 # that user (with sudo or without), on a system without the packages
