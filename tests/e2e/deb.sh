@@ -128,7 +128,9 @@ root=$work/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 touch "$root/var/lib/dpkg/status"
 # The throwaway root has none of the libraries; this machine has them all.
-dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 ||
+# dpkg wants ldconfig and start-stop-daemon on the PATH, which on Debian a
+# user's PATH lacks (they are in /sbin).
+PATH=$PATH:/usr/sbin:/sbin dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 ||
     fail "dpkg -i: $(cat "$work/dpkg.log")"
 [ "$(dpkg-query --root="$root" -W -f '${Status}' vornels)" = "install ok installed" ] ||
     fail "dpkg does not list the package as installed"
