@@ -25,6 +25,7 @@ without_tests="or configure with -DBUILD_TESTING=OFF to build the game without t
 rows="
 libpng           | -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON    |             | 1 | libpng, which the end-to-end tests' screen probe needs, was not found: install the Debian package libpng-dev (scripts/setup test installs it), $without_tests
 Qt Test          | -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON |             | 1 | Qt Test, which the tests need, was not found: install the Debian package qt6-base-dev (scripts/setup test installs it), $without_tests
+gettext          | -DCMAKE_IGNORE_PATH=/usr/bin;/bin -DCMAKE_MAKE_PROGRAM=$ninja | | 1 | gettext's msgfmt, which translates the menu entry and the metainfo, was not found: install the Debian package gettext (scripts/setup installs it)
 Qt               | -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON     |             | 1 | Qt 6 Widgets was not found: install the Debian package qt6-base-dev (scripts/setup installs it)
 libxcb, asked for | -DVORNELS_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON | | 1 | libxcb, which -DVORNELS_X11=ON asks for, was not found: install the Debian package libxcb1-dev
 Ninja            |                                         | cmake       | 1 | Ninja was not found: install the Debian package ninja-build (scripts/setup installs it)
