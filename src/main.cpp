@@ -4,12 +4,12 @@
 #include "about.h"
 #include "app/form.h"
 #include "scores/scores.h"
+#include "system/folder_lock.h"
+#include "system/textfile.h"
 #include "toolkit/application.h"
-#include "toolkit/folder_lock.h"
-#include "toolkit/textfile.h"
 
 // The folder's lock file; no save's new file is ever named so.
-constexpr const char* lockFile = ".vornels.lock";
+constexpr const char* folderLockFile = ".vornels.lock";
 
 int main(int argc, char** argv)
 {
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     // One game per folder, or the one that ends last saves its table over
     // the other's new best score.
-    FolderLock lock(lockFile, settingsFile);
+    FolderLock lock(folderLockFile, settingsFile);
     switch (lock.state()) {
     case FolderLock::State::Busy:
         sayFolderBusy(lock, argc, argv, "The game is already running in this folder.");

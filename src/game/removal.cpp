@@ -49,7 +49,7 @@ static void flashRun(TForm1& form)
         drawCell(canvas, std::max(runRow[i], firstDrawnRow), runCol[i]); // rows above the top flash in row 3
     delayCount = 0;
     if (flashDelay > 0)
-        form.showCanvas(true); // no event is handled during the wait, so nothing else would show it
+        form.showCanvas(); // no event is handled during the wait, so nothing else would show it
     waitUntil(form, flashDelay);
 }
 
@@ -108,7 +108,7 @@ void TForm1::col3p()
 // What was drawn before is shown first: the wait lets no paint through.
 void TForm1::hwTimerGetCounter()
 {
-    showCanvas(true);
+    showCanvas();
     timerCounter = testFlashCount ? testFlashCount() : measuredFlashCount(*this);
     calibLimit = std::trunc(double(timerCounter) / 1.6e11);
     delayCount = 0;

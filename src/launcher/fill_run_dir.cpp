@@ -6,7 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "run_folder.h"
+#include "launcher/run_folder.h"
 
 int main(int argc, char** argv)
 {

@@ -8,11 +8,14 @@
 // Qt's options, goes on to the game. Run by root for another user (sudo
 // with that user's HOME), it keeps to that user's folder: the folder is
 // reached one name at a time and filled through its descriptor, and the
-// game starts in it, not in whatever its path names by then.
+// game starts in it, not in whatever its path names by then. It links no
+// Qt: only when it must show why the game cannot start does it load its
+// box (launcher/box.h), and Qt with it.
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <pwd.h>
 #include <stdexcept>
@@ -21,9 +24,10 @@
 #include <vector>
 
 #include "about.h"
-#include "run_folder.h"
-#include "toolkit/application.h"
-#include "toolkit/textfile.h"
+#include "launcher/box.h"
+#include "launcher/run_folder.h"
+#include "system/program.h"
+#include "system/textfile.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +38,9 @@ namespace fs = std::filesystem;
 #endif
 #ifndef VORNELS_DATA
 #error "VORNELS_DATA: the installed files, relative to the folder of this command"
+#endif
+#ifndef VORNELS_BOX
+#error "VORNELS_BOX: the launcher's box, relative to the folder of this command"
 #endif
 
 // $XDG_DATA_HOME when it is an absolute path (the XDG rule: a relative one
@@ -52,13 +59,30 @@ static fs::path dataHome()
     return fs::path(home) / ".local" / "share";
 }
 
+// The box, in its module beside the game, loaded now and Qt with it. A
+// box that cannot be had is said; the message itself has been.
+static void showBox(int& argc, char** argv, const std::string& message)
+{
+    std::error_code error;
+    const fs::path here = fs::canonical("/proc/self/exe", error).parent_path();
+    const fs::path module = (here / VORNELS_BOX).lexically_normal();
+    void* box = error ? nullptr : ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto* show = box ? reinterpret_cast<ShowBox*>(::dlsym(box, showBoxName)) : nullptr;
+    if (!show) {
+        const char* why = error ? nullptr : ::dlerror();
+        sayLine("cannot show it in a box: " + (why ? std::string(why) : error.message()));
+        return;
+    }
+    show(&argc, argv, message.c_str());
+}
+
 // Why the game cannot start, where a player sees it: in a terminal and on
 // the desktop.
 static void report(int& argc, char** argv, std::string message)
 {
     sayLine(message);
     message[0] = char(std::toupper(static_cast<unsigned char>(message[0])));
-    reportErrorBeforeStart(argc, argv, message + ".");
+    showBox(argc, argv, message + ".");
 }
 
 int main(int argc, char** argv)

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folder is reached and written through its descriptor, by the
-// toolkit's rule for folders and files (toolkit/textfile.h): what is made
+// system's rule for folders and files (system/folder.h): what is made
 // takes the owner of the folder it is made in (what root makes past a
 // user's folder is that user's), a link or a folder swapped in on the way
 // leads nowhere else, and a file is written new and renamed into place,
 // never written through a link.
 
-#include "run_folder.h"
+#include "launcher/run_folder.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "system/file_trust.h"
 
 namespace fs = std::filesystem;
 
@@ -113,8 +115,7 @@ Folder fillRunFolder(const fs::path& data, const fs::path& path)
     struct stat st = {}, installed = {};
     if (::fstat(folder.fd(), &st) != 0)
         failErrno("cannot create " + where);
-    if (::stat(data.c_str(), &installed) == 0 && st.st_dev == installed.st_dev &&
-        st.st_ino == installed.st_ino)
+    if (::stat(data.c_str(), &installed) == 0 && sameFile(st, installed))
         throw FileError(where + " is the installed game's own; set XDG_DATA_HOME to a folder of yours");
     if (::faccessat(folder.fd(), ".", W_OK | X_OK, 0) != 0)
         failErrno("cannot write in " + where);

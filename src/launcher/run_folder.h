@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "toolkit/textfile.h"
+#include "system/folder.h"
 
 // Throws a FileError: `what`, and why.
 [[noreturn]] void fail(const std::string& what, const std::error_code& error);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/endings.h"
+#include "platform/endings.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,23 +15,24 @@
 #include <mutex>
 #include <pthread.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
 
-#include "toolkit/error_box.h"
-#include "toolkit/guard.h"
+// Of namespace scope: made before main, and so alive in the save inside
+// exit() (endings.h).
+static LastSave last;
+
+void handLastSave(LastSave hooks) { last = std::move(hooks); }
 
 // The save of a program whose window system is gone, on the window's
 // thread, once: reading the window's last known place, showing no box.
 static void saveWithoutWindowSystem()
 {
-    const GuardedWindow& window = guardedWindow();
-    if (!window.ended || window.ended())
-        return;
-    stopShowingBoxes();
-    window.endWithoutWindowSystem();
+    if (last.save)
+        last.save();
 }
 
 // Whether the program's save is over, or nothing is left to save, for a
@@ -107,7 +108,7 @@ void saveBeforeTheProcessEnds()
     std::int64_t used = windowThreadTime();
     while (!settledChanged.wait_for(lock, std::chrono::seconds(5), [] { return settled; })) {
         const std::int64_t usedNow = windowThreadTime();
-        if (!insideHandler() || usedNow <= used)
+        if (!(last.busy && last.busy()) || usedNow <= used)
             return;
         used = usedNow;
     }
@@ -161,8 +162,6 @@ std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> e
         char byte;
         while (read(signalPipe[0], &byte, 1) > 0) {
         }
-        stopShowingBoxes();
-        closeBoxes(); // an end already under way goes on past its box
         end();
     });
     struct sigaction action = {};

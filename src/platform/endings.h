@@ -3,19 +3,31 @@
 
 // How the program ends other than by its window: a termination signal, the
 // display lost (the X server or the Wayland compositor gone), exit() called
-// by Qt. What is Wayland's own is in toolkit/wayland.h.
+// by Qt. What is Wayland's own is in platform/wayland.h. The endings know
+// no window: what they ask of the program, it hands them (LastSave, and
+// each watch's `end`).
 
 #include <functional>
 #include <memory>
 
-#include "toolkit/inside.h"
-
 class QSocketNotifier;
+
+// What the endings ask of the program: the save of a program whose display
+// is gone, with its main window's last known place and no box (once; a
+// later call adds nothing), and whether the window's thread runs one of
+// its handlers now, which any thread may ask. The main window hands them
+// in as it becomes the main one; empty functions while there is none.
+struct LastSave {
+    std::function<void()> save;
+    std::function<bool()> busy;
+};
+void handLastSave(LastSave last);
 
 // SIGTERM, SIGINT and SIGHUP (logging out, Ctrl+C, a closed terminal) call
 // `end` from the event loop, or a box's, once; signals within a second of
 // the first are part of that end, and one later ends the process at once.
-// The notifier lives as long as the watch.
+// The notifier lives as long as the watch. Nobody may be at the screen
+// then to answer a box: `end` sees to the boxes too.
 std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> end);
 
 // Saves with the main window's last known place, showing no box, when the
@@ -27,7 +39,7 @@ std::unique_ptr<QSocketNotifier> endOnTerminationSignals(std::function<void()> e
 // for whatever the save reaches (the window's hide handler and what it
 // calls): statics of namespace scope, made before main, or function-local
 // ones that are never destroyed (`static T& t = *new T;`), never one that a
-// destructor ends. tests/toolkit/exit_save.cpp holds the save to it.
+// destructor ends. tests/platform/exit_save.cpp holds the save to it.
 void saveAtExit();
 
 // The save of a program whose display is gone, with the main window's last

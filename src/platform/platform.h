@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "toolkit/inside.h"
-
 // Which window system the program runs on, as Qt's plugin says; the one
 // place that reads the plugin's name.
 enum class Platform {

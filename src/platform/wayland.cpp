@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/wayland.h"
+#include "platform/wayland.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include <QString>
 #include <QVersionNumber>
 
-#include "toolkit/platform.h"
+#include "platform/platform.h"
 
 // Whether the Wayland compositor that the session names has gone: its
 // socket refuses. XWayland, the X server beside it, goes with it.

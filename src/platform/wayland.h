@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the toolkit knows of Wayland itself: whether the compositor is
+// What the platform knows of Wayland itself: whether the compositor is
 // there, and the ends that Qt's Wayland plugin makes its own way.
 
 #include <QtGlobal>
-
-#include "toolkit/inside.h"
 
 // Whether the Wayland compositor that the session names has gone: its
 // socket refuses. XWayland, the X server beside it, goes with it.

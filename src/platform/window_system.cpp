@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/window_system.h"
+#include "platform/window_system.h"
 
 #include <cmath>
 #include <csignal>
@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "toolkit/command_line.h"
-#include "toolkit/endings.h"
-#include "toolkit/program.h"
-#include "toolkit/wayland.h"
+#include "platform/endings.h"
+#include "platform/wayland.h"
+#include "system/command_line.h"
+#include "system/program.h"
 
 // A message that cannot be written (standard error a pipe whose reader has
 // gone) must not end the program before its box or its save: the write
@@ -95,11 +95,20 @@ void replay(const StartupMessage& m)
     }
 }
 
+// Qt takes the program's name for the window's class and its caches, and
+// its title for the window system's list; before the application is made.
+void nameForQt()
+{
+    QCoreApplication::setApplicationName(QString::fromStdString(programName()));
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(programTitle()));
+}
+
 // Only X11 lets a program put its window where the player left it: on a
 // Wayland desktop with XWayland beside it, the program runs on X11 unless
 // the player chose a platform (QT_QPA_PLATFORM, or -platform, which wins).
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv)
 {
+    nameForQt();
     playersPlatform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
     const bool preferX11 = playersPlatform.empty() && platformAsked.empty() &&
                            (!qEnvironmentVariableIsEmpty("DISPLAY") || !displayAsked.empty());
@@ -145,6 +154,12 @@ std::unique_ptr<QApplication> startWindowSystem(int& argc, char** argv)
     startupMessages.clear();
     watchForLostWayland(previous, saveBeforeTheProcessEnds);
     return app;
+}
+
+std::unique_ptr<QApplication> startForBox(int& argc, char** argv)
+{
+    nameForQt();
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 // The game's colours need thousands of colours at least: at 15 and 16 bits

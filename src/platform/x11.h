@@ -7,9 +7,7 @@
 
 #include <functional>
 
-#include "toolkit/colors.h"
-#include "toolkit/inside.h"
-
+class QColor;
 class QSize;
 class QWidget;
 
@@ -31,7 +29,7 @@ void forgetWindow(QWidget* widget);
 // window's size; what it never draws there costs no memory, so a window made
 // huge by the user stays as cheap as a normal one. False where it cannot
 // (off X11, or before the native window is made).
-bool coverBeyond(QWidget* widget, const QSize& covered, TColor color);
+bool coverBeyond(QWidget* widget, const QSize& covered, const QColor& color);
 
 // Brings forward the main window of another process of this machine for
 // which `ofProcess(pid)` holds: asks the window manager to activate it

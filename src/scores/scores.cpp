@@ -5,8 +5,8 @@
 
 #include "app/form.h"
 #include "game/state.h"
+#include "system/textfile.h"
 #include "toolkit/convert.h"
-#include "toolkit/textfile.h"
 
 // The table's order: numbers by value, and above every text that is not a
 // number (a damaged file may hold anything), which keep their order among

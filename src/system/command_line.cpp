@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/command_line.h"
+#include "system/command_line.h"
 
 #include <algorithm>
 #include <array>

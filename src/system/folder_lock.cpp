@@ -1,32 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/folder_lock.h"
+#include "system/folder_lock.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "toolkit/application.h"
-#include "toolkit/x11.h"
+#include "system/file_trust.h"
+#include "system/program.h"
 
 namespace {
-
-bool sameInode(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 std::string proc(long pid, const std::string& what) { return "/proc/" + std::to_string(pid) + "/" + what; }
 
@@ -42,15 +34,6 @@ long userOf(long pid)
             return ids >> real >> effective ? effective : -1;
         }
     return -1;
-}
-
-std::string userName(long uid)
-{
-    passwd entry = {}, *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid_t(uid), &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return found->pw_name;
-    return std::to_string(uid);
 }
 
 // The file name of the process's program, also after a new build has
@@ -80,7 +63,7 @@ bool locks(long pid, const struct stat& file)
     while (const dirent* entry = found ? nullptr : ::readdir(fds)) {
         struct stat st = {};
         if (entry->d_name[0] == '.' || ::stat(proc(pid, "fd/").append(entry->d_name).c_str(), &st) != 0 ||
-            !sameInode(st, file))
+            !sameFile(st, file))
             continue;
         std::ifstream info(proc(pid, "fdinfo/").append(entry->d_name));
         std::string line;
@@ -99,7 +82,7 @@ bool thisProgramHere(long pid, const struct stat& folder, const struct stat& fil
     if (pid <= 0 || pid == ::getpid() || userOf(pid) != long(::geteuid()))
         return false;
     struct stat cwd = {};
-    if (::stat(proc(pid, "cwd").c_str(), &cwd) != 0 || !sameInode(cwd, folder))
+    if (::stat(proc(pid, "cwd").c_str(), &cwd) != 0 || !sameFile(cwd, folder))
         return false;
     const std::string program = programOf(proc(pid, "exe"));
     return !program.empty() && program == programOf("/proc/self/exe") && locks(pid, file);
@@ -214,18 +197,8 @@ class Locker {
             return refused(withError("cannot open " + path, error));
         }
         struct stat st = {};
-        std::string distrust;
-        if (::fstat(fd, &st) != 0)
-            distrust = withError("cannot look at " + path, errno);
-        else if (!S_ISREG(st.st_mode))
-            distrust = path + " is not a plain file";
-        else if (st.st_uid != ::geteuid() && st.st_uid != folderStat_.st_uid)
-            distrust = path + " belongs to the user " + userName(st.st_uid);
-        else if ((st.st_mode & 077) != 0) {
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
-            distrust = "others than its owner may open " + path + " (its mode is " + mode + ")";
-        }
+        const std::string distrust = ::fstat(fd, &st) != 0 ? withError("cannot look at " + path, errno)
+                                                           : distrustLockFile(st, folderStat_, path);
         if (!distrust.empty()) {
             ::close(fd);
             return refused(distrust);
@@ -266,7 +239,7 @@ class Locker {
         if (result == 0) {
             // Another may have put a new file in its place meanwhile.
             struct stat now = {};
-            if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameInode(now, st)) {
+            if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, st)) {
                 ::close(fd);
                 return tryAgain();
             }
@@ -391,7 +364,7 @@ bool FolderLock::keep()
     struct stat held = {}, named = {};
     if (state_ != State::Held || ::fstat(fd_, &held) != 0)
         return true;
-    if (::fstatat(dir_, lockName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named))
+    if (::fstatat(dir_, lockName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named))
         return true;
     // Another file under its name, or none: the lock is taken on what is
     // there now, or on a new one, as a start takes it.
@@ -409,7 +382,7 @@ bool FolderLock::keep()
     // Closing a descriptor of a file lets go of the process's lock on it:
     // the old one goes only when it is another file than the new one.
     struct stat now = {};
-    if (::fstat(again.fd, &now) == 0 && sameInode(now, held)) {
+    if (::fstat(again.fd, &now) == 0 && sameFile(now, held)) {
         spares_.push_back(again.fd); // the same file after all, swapped back meanwhile
     } else {
         ::close(fd_);
@@ -418,28 +391,6 @@ bool FolderLock::keep()
     if (again.onLockFile)
         watch();
     return true;
-}
-
-bool FolderLock::bringHolderForward() const
-{
-    const long holder = holder_;
-    return state_ == State::Busy && holder > 0 && bringForward([holder](long pid) { return pid == holder; });
-}
-
-void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message)
-{
-    std::string shown = message;
-    if (!shown.empty() && shown.back() == '.')
-        shown.pop_back();
-    if (lock.holder() <= 0)
-        shown += ", in another PID namespace: its window cannot be brought forward";
-    std::string line = shown;
-    if (!line.empty())
-        line[0] = char(std::tolower(static_cast<unsigned char>(line[0])));
-    sayLine(line);
-    lock.bringHolderForward();
-    reportErrorBeforeStart(argc, argv, shown + ".");
-    lock.bringHolderForward(); // the keyboard goes back to it once the box is gone
 }
 
 void sayFolderUnlocked(const FolderLock& lock, const std::string& message)

@@ -54,10 +54,6 @@ class FolderLock {
     // The running program's process, when Busy; 0 when it is out of sight.
     long holder() const { return holder_; }
 
-    // The holder's window comes forward, where the window system lets a
-    // program ask for it (X11); false when none was found.
-    bool bringHolderForward() const;
-
     // A descriptor that turns readable when the lock file changes, for the
     // event loop to wait on; -1 when the lock is not on a lock file.
     int changes() const { return changes_; }
@@ -79,12 +75,6 @@ class FolderLock {
     long holder_ = 0;
     std::string why_;
 };
-
-// For a second start where the program already runs: the message on
-// standard error and in a box, and the running one's window brought
-// forward, before the box and once more after it; for a running one out of
-// sight, the message says that its window cannot be.
-void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message);
 
 // For a start without the lock: the message and why there is none, on
 // standard error; the program goes on.

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/program.h"
+#include "system/program.h"
 
 #include <cstdio>
 
-#include <QGuiApplication>
-
-#include "toolkit/command_line.h"
-#include "toolkit/qt_bridge.h"
+#include "system/command_line.h"
 
 static std::string name = "program";
 static std::string title;
@@ -15,9 +12,9 @@ void nameProgram(const ProgramInfo& program)
 {
     name = program.name;
     title = program.title;
-    QCoreApplication::setApplicationName(toQString(program.name));
-    QGuiApplication::setApplicationDisplayName(toQString(program.title));
 }
+
+const std::string& programName() { return name; }
 
 const std::string& programTitle() { return title; }
 

@@ -8,12 +8,14 @@
 struct ProgramInfo;
 
 // Names the program, first thing in main, for all it says: its lines on
-// standard error begin with its name, its boxes bear its title, and Qt
-// takes both (the name for the window's class and Qt's caches, the title
-// for the window system's list). Unnamed, it is "program", with no title.
+// standard error begin with its name, its boxes bear its title, and Qt,
+// once the window system starts, takes both (the name for the window's
+// class and Qt's caches, the title for the window system's list).
+// Unnamed, it is "program", with no title.
 void nameProgram(const ProgramInfo& program);
 
-// The title over its boxes, as named.
+// The name and the title, as named.
+const std::string& programName();
 const std::string& programTitle();
 
 // One line on standard error, after the program's name: "name: text".

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/accessibility.h"
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -12,7 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "toolkit/qt_bridge.h"
+#include "toolkit/accessibility_p.h"
+#include "toolkit/qt_bridge_p.h"
 #include "toolkit/test_seam.h"
 
 namespace {

@@ -13,8 +13,6 @@
 
 #include <QRect>
 
-#include "toolkit/inside.h"
-
 class QWidget;
 
 // Gives the toolkit's windows and labels their accessible interfaces; once,

@@ -1,17 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/application.h"
 
+#include <cctype>
+
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include "toolkit/endings.h"
-#include "toolkit/error_box.h"
-#include "toolkit/fonts.h"
+#include "platform/endings.h"
+#include "platform/wayland.h"
+#include "platform/window_system.h"
+#include "platform/x11.h"
+#include "system/folder_lock.h"
+#include "toolkit/error_box_p.h"
+#include "toolkit/fonts_p.h"
 #include "toolkit/form.h"
-#include "toolkit/wayland.h"
-#include "toolkit/window_system.h"
 
 void setUpToolkit() { substituteDesignFonts(); }
+
+// After a termination signal nobody may be at the screen to press OK: the
+// boxes on it close, and an end already under way goes on past its box.
+static void endBoxes()
+{
+    stopShowingBoxes();
+    closeBoxes();
+}
 
 void reportErrorBeforeStart(int& argc, char** argv, const std::string& message)
 {
@@ -25,20 +37,44 @@ void reportErrorBeforeStart(int& argc, char** argv, const std::string& message)
     std::unique_ptr<QApplication> app;
     std::unique_ptr<QSocketNotifier> signalWatch;
     if (!QCoreApplication::instance()) {
-        app = std::make_unique<QApplication>(argc, argv);
+        app = startForBox(argc, argv);
         // Nothing waits behind this box: a termination signal only closes it,
         // and the program ends as after OK.
-        signalWatch = endOnTerminationSignals([] {});
+        signalWatch = endOnTerminationSignals(endBoxes);
     }
     showBoxOfItsOwn(message);
+}
+
+bool bringHolderForward(const FolderLock& lock)
+{
+    const long holder = lock.holder();
+    return lock.state() == FolderLock::State::Busy && holder > 0 &&
+           bringForward([holder](long pid) { return pid == holder; });
+}
+
+void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message)
+{
+    std::string shown = message;
+    if (!shown.empty() && shown.back() == '.')
+        shown.pop_back();
+    if (lock.holder() <= 0)
+        shown += ", in another PID namespace: its window cannot be brought forward";
+    std::string line = shown;
+    if (!line.empty())
+        line[0] = char(std::tolower(static_cast<unsigned char>(line[0])));
+    sayLine(line);
+    bringHolderForward(lock);
+    reportErrorBeforeStart(argc, argv, shown + ".");
+    bringHolderForward(lock); // the keyboard goes back to it once the box is gone
 }
 
 Application::Application(int& argc, char** argv) : app_(startWindowSystem(argc, argv))
 {
     setUpToolkit();
     signalNotifier_ = endOnTerminationSignals([this] {
+        endBoxes();
         if (form_ && !refused_)
-            form_->end();
+            form_->endOrderly();
         else
             QCoreApplication::exit(0);
     });
@@ -97,10 +133,9 @@ int Application::run()
     // status.
     const bool displayLost = loopStatus != 0;
     if (displayLost) {
-        stopShowingBoxes();
         form_->endWithoutWindowSystem();
     } else {
-        form_->end();
+        form_->endOrderly();
     }
     settle(); // a thread that ends the process now loses nothing
     status_ = displayLost || form_->endFailed() ? 1 : 0;

@@ -7,9 +7,10 @@
 #include <vector>
 
 // What the program's handlers and its start say through the toolkit.
+#include "system/program.h"
 #include "toolkit/guard.h"
-#include "toolkit/program.h"
 
+class FolderLock;
 class Form;
 class QApplication;
 class QSocketNotifier;
@@ -19,6 +20,17 @@ class QSocketNotifier;
 // replacement of the box is used when set. Without a window system to show
 // it on, it shows nothing.
 void reportErrorBeforeStart(int& argc, char** argv, const std::string& message);
+
+// For a second start where the program already runs (the folder's lock
+// Busy): the message on standard error and in a box, and the running one's
+// window brought forward, before the box and once more after it; for a
+// running one out of sight, the message says that its window cannot be.
+void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message);
+
+// The window of the program that holds the lock (Busy) comes forward, where
+// the window system lets a program ask for it (X11); false when none was
+// found.
+bool bringHolderForward(const FolderLock& lock);
 
 // What the toolkit needs of Qt before a window is made: the design's font
 // names mapped to installed faces. Application calls it; so do tests.

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "toolkit/qt_bridge.h"
+#include "toolkit/qt_bridge_p.h"
 
 Bitmap::Bitmap() : image_(std::make_unique<QImage>()) {}
 Bitmap::~Bitmap() = default;

@@ -12,8 +12,8 @@
 #include <QRegion>
 
 #include "toolkit/bitmap.h"
-#include "toolkit/fonts.h"
-#include "toolkit/qt_bridge.h"
+#include "toolkit/fonts_p.h"
+#include "toolkit/qt_bridge_p.h"
 #include "toolkit/test_seam.h"
 
 namespace {
@@ -168,6 +168,8 @@ void Canvas::setFontStyle(FontStyle style)
 
 void Canvas::touch(int left, int top, int right, int bottom)
 {
+    if (drawn_)
+        drawn_();
     if (!dirty()) {
         dirtyLeft_ = left, dirtyTop_ = top, dirtyRight_ = right, dirtyBottom_ = bottom;
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,8 @@ class Canvas {
     void touch(int left, int top, int right, int bottom);
 
     std::unique_ptr<Surface> surface_;
+    // Told of each drawing: the window that owns the canvas shows it.
+    std::function<void()> drawn_;
     TColor brushColor_ = clWhite;
     Font font_;
     int dirtyLeft_ = 0, dirtyTop_ = 0, dirtyRight_ = 0, dirtyBottom_ = 0;

@@ -10,11 +10,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "toolkit/accessibility.h"
-#include "toolkit/fonts.h"
+#include "toolkit/accessibility_p.h"
+#include "toolkit/fonts_p.h"
 #include "toolkit/form.h"
 #include "toolkit/guard.h"
-#include "toolkit/qt_bridge.h"
+#include "toolkit/qt_bridge_p.h"
 #include "toolkit/test_seam.h"
 
 class LabelWidget : public QLabel {

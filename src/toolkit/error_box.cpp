@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/error_box.h"
-
 #include <vector>
 
 #include <QMessageBox>
 
-#include "toolkit/platform.h"
-#include "toolkit/program.h"
-#include "toolkit/qt_bridge.h"
+#include "platform/platform.h"
+#include "platform/x11.h"
+#include "system/program.h"
+#include "toolkit/error_box_p.h"
+#include "toolkit/qt_bridge_p.h"
 #include "toolkit/test_seam.h"
-#include "toolkit/x11.h"
 
 static std::function<void(const std::string&)> errorReporter;
 static QWidget* boxParent = nullptr;
+static std::function<void()> beforeBox;
 // The error boxes on the screen, innermost last.
 static std::vector<QMessageBox*> openBoxes;
 static bool noBoxes = false;
@@ -24,7 +24,11 @@ void TestSeam::setErrorReporter(std::function<void(const std::string&)> reporter
 
 QWidget* TestSeam::boxParent() { return ::boxParent; }
 
-void setBoxParent(QWidget* parent) { boxParent = parent; }
+void setBoxParent(QWidget* parent, std::function<void()> before)
+{
+    boxParent = parent;
+    beforeBox = std::move(before);
+}
 void stopShowingBoxes() { noBoxes = true; }
 
 // The error box, until OK is pressed or the box goes by any other means:
@@ -55,6 +59,8 @@ bool reportedToTest(const std::string& message)
 
 void reportError(const std::string& message)
 {
+    if (beforeBox)
+        beforeBox();
     if (reportedToTest(message))
         return;
     sayLine(message);

@@ -3,12 +3,10 @@
 
 // The error boxes: each error is said on standard error and, where somebody
 // can be at the screen, shown in a box until OK is pressed. Each box bears
-// the program's title (toolkit/program.h).
+// the program's title (system/program.h).
 
 #include <functional>
 #include <string>
-
-#include "toolkit/inside.h"
 
 class QWidget;
 
@@ -22,8 +20,10 @@ bool reportedToTest(const std::string& message);
 // it.
 void showBoxOfItsOwn(const std::string& message);
 
-// The boxes' parent window (none: a box of its own).
-void setBoxParent(QWidget* parent);
+// The window the boxes stand over (none: each box a window of its own),
+// and what it does first, before an error is shown over it (or given to a
+// test's replacement of the box): it puts what it drew on the screen.
+void setBoxParent(QWidget* parent, std::function<void()> beforeBox = {});
 
 // The refusal of a display that cannot show the window, before it is made:
 // said, and shown in a box that Qt may not be able to paint.

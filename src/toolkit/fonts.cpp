@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/fonts.h"
-
 #include <algorithm>
 #include <map>
 
@@ -10,7 +8,8 @@
 #include <QString>
 #include <QtEndian>
 
-#include "toolkit/qt_bridge.h"
+#include "toolkit/fonts_p.h"
+#include "toolkit/qt_bridge_p.h"
 
 void substituteDesignFonts()
 {

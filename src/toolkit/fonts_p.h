@@ -7,7 +7,6 @@
 #include <QFont>
 
 #include "toolkit/font.h"
-#include "toolkit/inside.h"
 
 // Metric-compatible free faces for the names the window was designed with;
 // before any font is made.

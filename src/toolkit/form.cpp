@@ -16,18 +16,21 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "toolkit/accessibility.h"
-#include "toolkit/error_box.h"
-#include "toolkit/fonts.h"
+#include "platform/endings.h"
+#include "platform/x11.h"
+#include "toolkit/accessibility_p.h"
+#include "toolkit/error_box_p.h"
+#include "toolkit/fonts_p.h"
 #include "toolkit/guard.h"
-#include "toolkit/qt_bridge.h"
-#include "toolkit/screen.h"
+#include "toolkit/qt_bridge_p.h"
+#include "toolkit/screen_p.h"
 #include "toolkit/test_seam.h"
-#include "toolkit/x11.h"
 
-// The posted event that carries out a window-system repaint request. It has
-// low priority, as paints do: the events queued before it go first.
+// The posted events that carry out a window-system repaint request and
+// bring what the program drew to the screen. They have low priority, as
+// paints do: the events queued before them go first.
 static const QEvent::Type PaintRequest = QEvent::Type(QEvent::registerEventType());
+static const QEvent::Type ShowRequest = QEvent::Type(QEvent::registerEventType());
 
 class FormWidget : public QWidget {
   public:
@@ -72,6 +75,11 @@ class FormWidget : public QWidget {
             form_.paintPending();
             return true;
         }
+        if (event->type() == ShowRequest) {
+            form_.showPosted_ = false;
+            form_.showCanvas();
+            return true;
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -107,7 +115,7 @@ class FormWidget : public QWidget {
             painter.drawImage(QPoint(0, 0), shown);
         }
         // Beyond what the game draws, the window's colour, unless the
-        // window system fills it (toolkit/x11.h).
+        // window system fills it (platform/x11.h).
         if (form_.beyondCovered_)
             return;
         const QRegion beyond = event->region() - QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize());
@@ -158,7 +166,7 @@ class FormWidget : public QWidget {
     void closeEvent(QCloseEvent* event) override
     {
         event->accept();
-        form_.end();
+        form_.endOrderly();
     }
 
   private:
@@ -177,13 +185,20 @@ Form::Form()
 {
     widget_->setAutoFillBackground(false);
     setColor(color_);
+    // What a handler draws reaches the screen once the handler is over; what
+    // is drawn outside one waits for its showCanvas.
+    canvas_.drawn_ = [this] {
+        if (insideHandler())
+            postShow();
+    };
 }
 
 Form::~Form()
 {
     forgetWindow(widget_);
     if (main_) {
-        guardWindow({});
+        guardEnding({});
+        handLastSave({});
         setBoxParent(nullptr);
     }
     // The controls' widgets are children of the window and go with it; the
@@ -195,13 +210,14 @@ Form::~Form()
 void Form::makeMain()
 {
     main_ = true;
-    setBoxParent(widget_);
-    guardWindow({
-        [this] { return ended(); },
-        [this] { end(); },
-        [this] { endWithoutWindowSystem(); },
-        [this](bool now) { showCanvas(now); },
+    // What it drew is on the screen before a box stands over it; without
+    // the display, nothing is asked of the window system.
+    setBoxParent(widget_, [this] {
+        if (!place_.windowSystemLost())
+            showCanvas();
     });
+    guardEnding({[this] { return ended(); }, [this] { endOrderly(); }});
+    handLastSave({[this] { endWithoutWindowSystem(); }, insideHandler});
 }
 
 QWidget* Form::widget() const { return widget_; }
@@ -344,7 +360,10 @@ void Form::fitCanvas()
     coverBeyondCanvas();
 }
 
-void Form::coverBeyondCanvas() { beyondCovered_ = coverBeyond(widget_, canvas_.image().size(), color_); }
+void Form::coverBeyondCanvas()
+{
+    beyondCovered_ = coverBeyond(widget_, canvas_.image().size(), toQColor(color_));
+}
 
 // Edges rounded as the canvas rounds them, so that a control lands where
 // the canvas would draw the same rectangle.
@@ -406,7 +425,7 @@ void Form::show()
     if (!widget_->windowHandle()) {
         widget_->winId(); // the native window, so that its exposes can be watched
         widget_->windowHandle()->installEventFilter(widget_);
-        onDestroyedFromOutside(widget_, [this] { end(); });
+        onDestroyedFromOutside(widget_, [this] { endOrderly(); });
         coverBeyondCanvas();
     }
     widget_->show();
@@ -423,16 +442,13 @@ void Form::runOnHide()
     } catch (const ProgramEnd&) {
     } catch (...) {
         endFailed_ = true;
-        const std::string error = currentErrorText();
-        if (!place_.windowSystemLost())
-            showCanvas(true);
-        reportError(error);
+        reportError(currentErrorText());
     }
 }
 
 // exit() and not quit(): it ends every event loop, a box's too, and also
 // before the main loop has begun, when quit() would be ignored.
-void Form::end()
+void Form::endOrderly()
 {
     if (ended_)
         return;
@@ -447,6 +463,7 @@ void Form::endWithoutWindowSystem()
     if (ended_)
         return;
     ended_ = true;
+    stopShowingBoxes(); // nobody may be at the screen to answer one
     place_.loseWindowSystem();
     runOnHide();
 }
@@ -501,17 +518,22 @@ void Form::tellList(const DrawnText& title, const std::vector<DrawnText>& rows, 
     words_->list(placed(title), placedRows, marked);
 }
 
-void Form::showCanvas(bool now)
+// At the next chance, once the handler that drew is over.
+void Form::postShow()
+{
+    if (showPosted_)
+        return;
+    showPosted_ = true;
+    QCoreApplication::postEvent(widget_, new QEvent(ShowRequest), Qt::LowEventPriority);
+}
+
+void Form::showCanvas()
 {
     if (!canvas_.dirty())
         return;
     int left, top, right, bottom;
     canvas_.takeDirty(left, top, right, bottom);
-    const QRect changed(left, top, right - left, bottom - top);
-    if (now)
-        widget_->repaint(changed);
-    else
-        widget_->update(changed);
+    widget_->repaint(QRect(left, top, right - left, bottom - top));
 }
 
 void TestSeam::makeMain(Form& form) { form.makeMain(); }

@@ -28,7 +28,6 @@ struct TestSeam;
 // the window's scale (toolkit/placement.h).
 class Control : public Component {
   public:
-    explicit Control(Form& owner);
     ~Control() override;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -37,8 +36,10 @@ class Control : public Component {
 
   protected:
     friend class Form;
-    // Places the control and sets its font again at the window's scale.
-    virtual void applyScale() = 0;
+    explicit Control(Form& owner); // a label's or a button's
+    // Places the control and sets its font again at the window's scale; a
+    // control of no place of its own keeps this.
+    virtual void applyScale() {}
     // The keyboard focus moves among the window's controls in their tab
     // order, to the next one that can take it now; a control that never
     // takes it (a label) keeps these and is passed over.
@@ -110,7 +111,7 @@ class Form : public Component {
     void create();
     void show();
     // The orderly end: onHide once, the window hidden, the event loop ended.
-    void end();
+    void endOrderly();
     bool ended() const { return ended_; }
     // The end without the display, which is gone: onHide once, reading the
     // window's last known position; nothing is asked of the window system.
@@ -123,8 +124,11 @@ class Form : public Component {
     void invalidate(int x, int y, int width, int height);
     // Carries out a pending repaint request now (normally the event loop does).
     void paintPending();
-    // Brings what the canvas drew to the screen, now or at the next chance.
-    void showCanvas(bool now);
+    // Brings what the canvas drew to the screen now. The window does so
+    // itself once a handler that drew is over, and before an error box
+    // stands over it; a handler that waits without handling events (a
+    // busy wait) asks for it first.
+    void showCanvas();
 
     // What the canvas shows, in words for assistive technology (a screen
     // reader), which cannot read its pixels: a status line, whose every
@@ -166,6 +170,7 @@ class Form : public Component {
     void rescale(bool controls);
     void fitCanvas();
     void coverBeyondCanvas();
+    void postShow();
     void runOnHide();
     std::vector<Control*> inTabOrder() const;
     PlacedText placed(const DrawnText& drawn) const;
@@ -182,6 +187,7 @@ class Form : public Component {
     std::unique_ptr<CanvasWords> words_;
     bool main_ = false;
     bool paintPosted_ = false;
+    bool showPosted_ = false;
     bool ended_ = false;
     bool endFailed_ = false;
     bool beyondCovered_ = false; // by the window system, past the canvas

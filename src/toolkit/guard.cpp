@@ -6,15 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/error_box.h"
+#include "toolkit/error_box_p.h"
 
-static GuardedWindow window;
+static ProgramEnding ending;
 static std::atomic<int> handlerDepth = 0; // changed on the window's thread only
 // Errors that a running handler dealt with, shown once it has ended.
 static std::vector<std::string> laterErrors;
 
-void guardWindow(GuardedWindow guarded) { window = std::move(guarded); }
-const GuardedWindow& guardedWindow() { return window; }
+void guardEnding(ProgramEnding guarded) { ending = std::move(guarded); }
 
 void endProgram() { throw ProgramEnd{}; }
 
@@ -42,7 +41,7 @@ std::string currentErrorText()
 
 void runHandler(const std::function<void()>& handler)
 {
-    if (!handler || (window.ended && window.ended()))
+    if (!handler || (ending.ended && ending.ended()))
         return;
     std::optional<std::string> error;
     ++handlerDepth;
@@ -50,8 +49,8 @@ void runHandler(const std::function<void()>& handler)
         handler();
     } catch (const ProgramEnd&) {
         --handlerDepth;
-        if (window.end)
-            window.end();
+        if (ending.end)
+            ending.end();
         if (handlerDepth > 0) // a handler run from inside another ends that one too
             throw;
         return;
@@ -63,10 +62,7 @@ void runHandler(const std::function<void()>& handler)
         laterErrors.push_back(*error);
     if (handlerDepth > 0)
         return;
-    // What the handler drew is on the screen before any box, whose own event
-    // loop runs once the handler is over.
-    if (window.showCanvas)
-        window.showCanvas(!laterErrors.empty());
+    // Each box, with its own event loop, once the handler is over.
     const std::vector<std::string> errors = std::move(laterErrors);
     laterErrors.clear();
     for (const std::string& message : errors)

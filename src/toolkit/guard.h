@@ -29,14 +29,12 @@ std::string currentErrorText();
 // shows once the handler has ended, as for an error that escapes it.
 void reportErrorAndGoOn(const std::string& message);
 
-// What the guard and the endings ask of the main window, which the window
-// hands in as it becomes the main one; empty functions while there is
-// none. The guard knows no window class of its own.
-struct GuardedWindow {
+// The program's end as the guard carries it out: whether it has ended,
+// after which no handler runs, and its orderly end, which endProgram asks
+// for. The main window hands both in as it becomes the main one; empty
+// functions while there is none.
+struct ProgramEnding {
     std::function<bool()> ended;
-    std::function<void()> end;                    // the orderly end
-    std::function<void()> endWithoutWindowSystem; // the end once the display is gone
-    std::function<void(bool now)> showCanvas;     // what the handler drew, to the screen
+    std::function<void()> end;
 };
-void guardWindow(GuardedWindow window);
-const GuardedWindow& guardedWindow();
+void guardEnding(ProgramEnding ending);

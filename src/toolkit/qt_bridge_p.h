@@ -13,7 +13,6 @@
 
 #include "toolkit/colors.h"
 #include "toolkit/component.h"
-#include "toolkit/inside.h"
 
 inline QColor toQColor(TColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 

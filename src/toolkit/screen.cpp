@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/screen.h"
-
 #include <optional>
 
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 
-#include "toolkit/platform.h"
+#include "platform/platform.h"
+#include "toolkit/screen_p.h"
 #include "toolkit/test_seam.h"
 
 static std::optional<Screens> replacement;

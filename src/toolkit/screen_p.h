@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "toolkit/inside.h"
 #include "toolkit/placement.h"
 
 // The screens as Qt has them, for the window's placement (toolkit/placement.h).

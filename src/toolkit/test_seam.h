@@ -57,7 +57,7 @@ struct TestSeam {
     // only where the platform has a bridge for it (not offscreen); an empty
     // function sees none.
     static void watchCanvasWords(std::function<void(QAccessibleInterface* node, int event)> watcher);
-    // The screens windows are placed on (toolkit/screen.h), in place of
+    // The screens windows are placed on (toolkit/screen_p.h), in place of
     // Qt's: several monitors, one, or none, placing windows or not; none
     // gives Qt's screens back.
     static void setScreens(std::optional<Screens> screens);

@@ -84,8 +84,9 @@ dpkg-checkbuilddeps -d "$depends" /dev/null || fail "dependencies this machine d
 
 step "its contents"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for file in /usr/games/vornels /usr/libexec/vornels/vornels /usr/share/games/vornels/stro0.bmp \
-    /usr/share/games/vornels/stro1.bmp /usr/share/games/vornels/VORNEL.TXT /usr/share/applications/$id.desktop \
+for file in /usr/games/vornels /usr/libexec/vornels/vornels /usr/libexec/vornels/box.so \
+    /usr/share/games/vornels/stro0.bmp /usr/share/games/vornels/stro1.bmp /usr/share/games/vornels/VORNEL.TXT \
+    /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/$id.svg \
     /usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
@@ -103,7 +104,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 for file in applications/$id.desktop metainfo/$id.metainfo.xml; do
     cmp -s "$work/unpacked/usr/share/$file" "$build/dist/$(basename "$file")" || fail "the package's $file is not the build's"
 done
-for program in usr/games/vornels usr/libexec/vornels/vornels; do
+for program in usr/games/vornels usr/libexec/vornels/vornels usr/libexec/vornels/box.so; do
     # lintian checks RELRO, immediate binding and the fortified functions.
     readelf --dyn-syms -W "$work/unpacked/$program" >"$work/symbols"
     grep -qw __stack_chk_fail "$work/symbols" || fail "$program has no stack protector"
@@ -129,10 +130,11 @@ if grep -qxF 'W: vornels: appstream-metadata-validation-failed Problems reported
         fail "appstreamcli validate-tree: $(cat "$work/tree.log")"
     homepage_only=(-e 'W: vornels: appstream-metadata-validation-failed Problems reported by "appstreamcli validate-tree".')
 fi
-# The tag overridden, its reason given, shows that lintian read the
+# The tags overridden, each with its reason, show that lintian read the
 # package; no other tag may stand.
 tags=$(grep -v '^N: ' "$work/lintian.log" | grep -v -x -F "${homepage_only[@]}" \
-    -e "O: vornels: package-contains-documentation-outside-usr-share-doc [usr/share/games/vornels/VORNEL.TXT]" || true)
+    -e "O: vornels: package-contains-documentation-outside-usr-share-doc [usr/share/games/vornels/VORNEL.TXT]" \
+    -e "O: vornels: hardening-no-fortify-functions [usr/libexec/vornels/box.so]" || true)
 [ -z "$tags" ] && grep -q '^O: vornels: package-contains-documentation' "$work/lintian.log" ||
     fail "lintian reports: $(grep -v '^N: ' "$work/lintian.log")"
 

@@ -60,7 +60,8 @@ install_for_player() {
 
 step "cmake --install puts the game under ~/.local, and nothing in the player's folder"
 install_for_player
-for file in bin/vornels libexec/vornels/vornels share/games/vornels/stro0.bmp share/games/vornels/stro1.bmp \
+for file in bin/vornels libexec/vornels/vornels libexec/vornels/box.so share/games/vornels/stro0.bmp \
+    share/games/vornels/stro1.bmp \
     share/games/vornels/VORNEL.TXT share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/symbolic/apps/$id-symbolic.svg \
     share/man/man6/vornels.6.gz share/doc/vornels/copyright; do
@@ -72,6 +73,13 @@ for file in games share/lintian; do
     [ ! -e "$prefix/$file" ] || fail "installed: $file"
 done
 [ -x "$prefix/bin/vornels" ] || fail "the command is not executable"
+# The command loads no Qt of its own: its box, the one part that needs
+# Qt, is a module that it loads only to show one, read and not run.
+qt=$(readelf -d "$prefix/bin/vornels" | grep -i 'NEEDED.*libQt' || true)
+[ -z "$qt" ] || fail "the command links Qt: $qt"
+readelf -d "$prefix/libexec/vornels/box.so" | grep -q 'NEEDED.*libQt6Widgets' || fail "the box links no Qt Widgets"
+[ "$(stat -c %a "$prefix/libexec/vornels/box.so")" = 644 ] ||
+    fail "the box's mode is $(stat -c %a "$prefix/libexec/vornels/box.so")"
 cmp -s "$prefix/libexec/vornels/vornels" "$game" || fail "the installed game is not the one built"
 for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
@@ -340,6 +348,16 @@ part_any_user() {
     kill -TERM "$game_pid"
     expect_end "the launcher, after SIGTERM"
     [ "$end_status" = 1 ] || fail "the launcher's exit status after SIGTERM is $end_status"
+
+    step "without its box the launcher says the message all the same, and that no box shows, status 1"
+    mv "$prefix/libexec/vornels/box.so" "$work/box.so"
+    status=0
+    timeout "$(scaled 10)" vornels 2>"$work/nobox.log" || status=$?
+    mv "$work/box.so" "$prefix/libexec/vornels/box.so"
+    [ "$status" = 1 ] || fail "without its box the exit status is $status: $(cat "$work/nobox.log")"
+    grep -qF "vornels: $message" "$work/nobox.log" || fail "no message without the box: $(cat "$work/nobox.log")"
+    grep -qF "vornels: cannot show it in a box: " "$work/nobox.log" ||
+        fail "not said that no box shows: $(cat "$work/nobox.log")"
 
     # refused MESSAGE [COMMAND...]: the launcher, run by COMMAND (as it is
     # when none), without a display, says MESSAGE, exits with 1 and starts no

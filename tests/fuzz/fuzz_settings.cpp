@@ -21,9 +21,9 @@
 #include "game/state.h"
 #include "game/test_seam.h"
 #include "scores/scores.h"
+#include "system/textfile.h"
 #include "toolkit/application.h"
 #include "toolkit/test_seam.h"
-#include "toolkit/textfile.h"
 
 static TForm1* window()
 {

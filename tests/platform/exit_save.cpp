@@ -2,7 +2,7 @@
 // The save inside exit() (Qt's end when the display goes) is the game's
 // own, TForm1's FormHide, run by the program's hook. exit() runs that hook
 // after the destructors of every static made since it was registered, so
-// the save holds to the rule of toolkit/endings.h: nothing it reaches is a
+// the save holds to the rule of platform/endings.h: nothing it reaches is a
 // static that a destructor ends. Held to it two ways:
 // - the rule itself: a run of FormHide after the hook makes no static with
 //   a destructor. C++ registers each such static's destructor with
@@ -38,10 +38,10 @@
 
 #include "app/form.h"
 #include "scores/scores.h"
+#include "system/textfile.h"
 #include "toolkit/application.h"
-#include "toolkit/fonts.h"
+#include "toolkit/fonts_p.h"
 #include "toolkit/test_seam.h"
-#include "toolkit/textfile.h"
 
 namespace {
 

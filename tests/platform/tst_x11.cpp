@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The toolkit's own X11 requests: the colour of the windows that cover a
+// The platform's own X11 requests: the colour of the windows that cover a
 // window past its drawing, as a pixel of the display's visual.
 
+#include <QColor>
 #include <QTest>
 
-#include "toolkit/x11/pixel.h"
+#include "platform/x11/pixel.h"
+#include "toolkit/colors.h"
 
 class X11Test : public QObject {
     Q_OBJECT
@@ -41,7 +43,7 @@ class X11Test : public QObject {
         QFETCH(quint32, green);
         QFETCH(quint32, blue);
         QFETCH(quint32, pixel);
-        QCOMPARE(truePixel(color, red, green, blue), pixel);
+        QCOMPARE(truePixel(QColor(redOf(color), greenOf(color), blueOf(color)), red, green, blue), pixel);
     }
 };
 

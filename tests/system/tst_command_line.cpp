@@ -17,7 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "toolkit/command_line.h"
+#include "system/command_line.h"
 
 namespace {
 

@@ -21,7 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "toolkit/folder_lock.h"
+#include "system/folder_lock.h"
+#include "toolkit/application.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ class FolderLockTest : public QObject {
             QCOMPARE(second.holder(), second.state() == FolderLock::State::Busy ? long(holder.pid()) : 0L);
             QCOMPARE(QString::fromStdString(second.why()),
                      why.replace("%1", dir.path()).replace("%2", QString::number(holder.pid())));
-            QVERIFY(!second.bringHolderForward()); // no window system here
+            QVERIFY(!bringHolderForward(second)); // no window system here
         }
         const FolderLock after(lockName, kept, folder);
         QCOMPARE(stateName(after.state()), QString("held"));

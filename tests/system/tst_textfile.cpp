@@ -22,7 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "toolkit/textfile.h"
+#include "system/folder.h"
+#include "system/textfile.h"
 
 namespace {
 

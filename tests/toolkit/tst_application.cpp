@@ -93,7 +93,7 @@ class ApplicationTest : public QObject {
         TestSeam::widget(w.b)->click();
         QCOMPARE(w.clicks[1], 0);
         TestSeam::widget(w.form)->close();
-        w.form.end();
+        w.form.endOrderly();
         QCOMPARE(w.hides, 1);
     }
 

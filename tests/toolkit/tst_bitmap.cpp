@@ -13,7 +13,7 @@
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/form.h"
-#include "toolkit/qt_bridge.h"
+#include "toolkit/qt_bridge_p.h"
 
 // A Windows bitmap of the usual header, its palette made of paletteEntry,
 // its header saying width x height, bits per pixel and compression (1 for

@@ -9,7 +9,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"
-#include "toolkit/qt_bridge.h"
+#include "toolkit/qt_bridge_p.h"
 #include "toolkit/test_seam.h"
 
 // Rectangles in design pixels that meet the canvas's edge cases: a grid of

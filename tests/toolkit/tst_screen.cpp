@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QTest>
 
+#include "platform/platform.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-#include "toolkit/platform.h"
-#include "toolkit/qt_bridge.h"
-#include "toolkit/screen.h"
+#include "toolkit/qt_bridge_p.h"
+#include "toolkit/screen_p.h"
 #include "toolkit/test_seam.h"
 #include "toolkit_window.h"
 

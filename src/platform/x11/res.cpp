@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/x11/res.h"
+#include "platform/x11/res.h"
 
 #include <cstdlib>
 #include <xcb/res.h>

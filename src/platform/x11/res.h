@@ -7,8 +7,6 @@
 
 #include <xcb/xcb.h>
 
-#include "toolkit/inside.h"
-
 // Whether the X server tells the process of a window's client (X-Resource 1.2).
 bool serverTellsProcesses(xcb_connection_t* c);
 

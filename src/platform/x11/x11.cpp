@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/x11.h"
+#include "platform/x11.h"
 
 #include <bit>
 #include <climits>
@@ -14,15 +14,16 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QColor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
 
-#include "toolkit/platform.h"
-#include "toolkit/wayland.h"
-#include "toolkit/x11/pixel.h"
-#include "toolkit/x11/res.h"
+#include "platform/platform.h"
+#include "platform/wayland.h"
+#include "platform/x11/pixel.h"
+#include "platform/x11/res.h"
 
 // A channel of 0 to 255 in the bits of its mask.
 static std::uint32_t channel(int value, std::uint32_t mask)
@@ -34,10 +35,11 @@ static std::uint32_t channel(int value, std::uint32_t mask)
     return (std::uint32_t(value) * most + 127) / 255 << shift & mask;
 }
 
-std::uint32_t truePixel(TColor color, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
+std::uint32_t truePixel(const QColor& color, std::uint32_t redMask, std::uint32_t greenMask,
+                        std::uint32_t blueMask)
 {
-    return channel(redOf(color), redMask) | channel(greenOf(color), greenMask) |
-           channel(blueOf(color), blueMask);
+    return channel(color.red(), redMask) | channel(color.green(), greenMask) |
+           channel(color.blue(), blueMask);
 }
 
 namespace {
@@ -179,7 +181,7 @@ std::map<WId, Beyond> beyond;
 
 } // namespace
 
-bool coverBeyond(QWidget* widget, const QSize& covered, TColor color)
+bool coverBeyond(QWidget* widget, const QSize& covered, const QColor& color)
 {
     xcb_connection_t* c = connection();
     const WId window = widget->internalWinId();
