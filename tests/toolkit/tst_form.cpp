@@ -56,6 +56,39 @@ class FormTest : public QObject {
         QCOMPARE(canvas.pixel(150, 150), clBlue);
     }
 
+    // What a handler draws reaches the screen once the handler is over, at
+    // the event loop's next turn and not before: the window paints the part
+    // that was drawn, once, however much the handler drew there.
+    void drawingShownAfterHandler()
+    {
+        Window w;
+        struct PaintWatch : QObject {
+            QList<QRegion> paints;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    paints.push_back(static_cast<QPaintEvent*>(event)->region());
+                return false;
+            }
+        } watch;
+        QCoreApplication::processEvents(); // the window's own first paints
+        w.paints = 0;
+        TestSeam::widget(w.form)->installEventFilter(&watch);
+        Canvas& canvas = w.form.canvas();
+        runHandler([&] {
+            canvas.setBrushColor(clRed);
+            canvas.Rectangle(200, 200, 220, 220);
+            canvas.setBrushColor(clBlue);
+            canvas.Rectangle(230, 230, 250, 250);
+        });
+        QCOMPARE(watch.paints.size(), 0);
+        QTRY_COMPARE(watch.paints.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(watch.paints.size(), 1);
+        QVERIFY(watch.paints[0].contains(QRect(200, 200, 50, 50)));
+        QCOMPARE(w.paints, 0); // only shown: no repaint of the window system's
+    }
+
     // The window system asks a window in view to repaint an area with a
     // paint event on the native window: that area alone is filled and
     // onPaint runs; a window that comes into view again is repainted whole.
