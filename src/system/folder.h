@@ -26,15 +26,15 @@ class Folder {
 
 // Opens the folder at `path` one name at a time, each without following a
 // link: a link on the way is followed only by the protected-symlinks rule
-// (the running user's own, or one whose owner owns the folder it leads to,
-// outside a folder that anyone may write), and, for root, every folder from
-// the first one of another user's on is that user's or root's. So no link
-// and no folder swapped in on the way, in a race too, can take what root
-// writes out of that user's folder. With `make`, a missing folder is made
-// (never through a link), with the owner and group of the folder it is made
-// in; as root past a user's folder, that user's, with the group of their
-// last folder on the way, whoever owns the folders just above. Throws
-// FileError: `refused` and why.
+// of system/file_trust.h (the running user's own, or one whose owner owns
+// the folder it leads to, outside a folder that anyone may write), and, for
+// root, every folder from the first one of another user's on is that
+// user's or root's. So no link and no folder swapped in on the way, in a
+// race too, can take what root writes out of that user's folder. With
+// `make`, a missing folder is made (never through a link), with the owner
+// and group of the folder it is made in; as root past a user's folder, that
+// user's, with the group of their last folder on the way, whoever owns the
+// folders just above. Throws FileError: `refused` and why.
 Folder openFolder(const std::string& path, bool make, const std::string& refused);
 
 // Puts `bytes` under `name` in the folder the way writeLines saves: a new

@@ -14,11 +14,12 @@
 // the folder, made with mode 0600, which only its owner (and root) can open
 // at all: a read lock, which anyone who could read the file might take,
 // would keep the write lock out as well. A link in its place, a file of
-// another user or one that others may open is not trusted, and no lock is
-// had. Where the folder takes no new file and the lock file is not there,
-// the kept file, which is then rewritten in place and so keeps its inode,
-// is locked instead, by its open file description (a POSIX lock would go
-// with the first close of any of the process's descriptors of that file).
+// another user or one that others may open is not trusted (the rule of
+// system/file_trust.h), and no lock is had. Where the folder takes no new
+// file and the lock file is not there, the kept file, which is then
+// rewritten in place and so keeps its inode, is locked instead, by its open
+// file description (a POSIX lock would go with the first close of any of
+// the process's descriptors of that file).
 //
 // A held lock is not yet a running program: Busy only when the holder is
 // this program, run by this user, in this folder, or a holder of the lock

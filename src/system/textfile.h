@@ -23,11 +23,12 @@ std::vector<std::string> readLines(const std::string& name, int count);
 // leaves the old file or the new one, whole. A link is followed to the
 // regular file it names when it is the running user's own, or, for root,
 // when its owner owns that file too, outside a folder that anyone may write
-// (the kernel's protected-symlinks rule). Only root can give the new file
-// back to the old one's owner: anyone else's first save would make the file
-// theirs, and the link from then on one to a file not its owner's, so they
-// follow no other user's link at all. Any other link is refused and left as
-// it is, and so is anything else under the name (a device, a folder). A
+// (the kernel's protected-symlinks rule, system/file_trust.h). Only root
+// can give the new file back to the old one's owner: anyone else's first
+// save would make the file theirs, and the link from then on one to a file
+// not its owner's, so they follow no other user's link at all. Any other
+// link is refused and left as it is, and so is anything else under the
+// name (a device, a folder). A
 // file that could not be written in place (made read-only by its owner,
 // another user's that the process may not write, on a read-only file
 // system) is refused and left as it is, never replaced. Where no new file
