@@ -125,6 +125,7 @@ naming="
                        | -display :999         | vornels: cannot open the display \":999\"
 DISPLAY=:998           | -display :999         | vornels: cannot open the display \":999\"
 DISPLAY=:998           |                       | vornels: cannot open the display \":998\"
+DISPLAY=:998           | -display :999 --      | vornels: cannot open the display \":999\"
                        | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
 QT_QPA_PLATFORM=bogus  | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
 QT_QPA_PLATFORM=bogus  |                       | vornels: cannot start the window system \"bogus\"
@@ -171,4 +172,22 @@ step "the launcher: -platform offscreen reaches the game's Qt, in the player's f
 (cd "$work/cwd" && exec "${headless[@]}" "$launcher" -platform offscreen) >"$work/out" 2>"$work/err" &
 game_pid=$!
 started "$work/prefix/libexec/vornels/vornels" "$work/home/.local/share/vornels"
+
+# A wrapper ends its command with "--": alone, or after Qt's options, which
+# still reach Qt.
+for program in "$game" "$launcher"; do
+    if [ "$program" = "$game" ]; then
+        who="the game" from=$work/run exe=$game folder=$work/run
+    else
+        who="the launcher" from=$work/cwd exe=$work/prefix/libexec/vornels/vornels
+        folder=$work/home/.local/share/vornels
+    fi
+    step "$who, its command ending in --: started, alone and after -platform offscreen"
+    (cd "$from" && exec "${headless[@]}" QT_QPA_PLATFORM=offscreen "$program" --) >"$work/out" 2>"$work/err" &
+    game_pid=$!
+    started "$exe" "$folder"
+    (cd "$from" && exec "${headless[@]}" "$program" -platform offscreen --) >"$work/out" 2>"$work/err" &
+    game_pid=$!
+    started "$exe" "$folder"
+done
 echo "PASS"
