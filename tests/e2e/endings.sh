@@ -281,6 +281,34 @@ expect_end "after a second SIGTERM 3 s after the first"
 expect_status "a second SIGTERM 3 s after the first" $((128 + 15))
 expect_file "the file after a second signal 3 s after the first" unwritten
 
+# A logout's two signals half a second apart, as a loaded machine may
+# deliver them, while the end waits on the flash: one end, which saves.
+# Time is what this row tests: the second signal half a second after the
+# first, well inside the second that makes them one. A try whose shell was
+# held up until the two were 0.9 s apart or more shows nothing of that and
+# goes again.
+step "a second signal half a second after the first, whose end waits for the flash: one end, saved, status 0"
+for try in 1 2 3 4; do
+    [ "$try" != 4 ] || fail "the two signals could not be sent half a second apart"
+    fresh_run_dir
+    unwritten
+    launch "$flash_window"
+    wait_for 30 "the flash did not begin" flashing
+    first_us=$(now_us)
+    kill -TERM "$game_pid"
+    wait_for 10 "the first signal was not taken" taken
+    rest_us=$((first_us + 500000 - $(now_us)))
+    [ "$rest_us" -le 0 ] || sleep "$((rest_us / 1000000)).$(printf %06d $((rest_us % 1000000)))"
+    flash_over && fail "the flash was over before the second signal"
+    kill -HUP "$game_pid"
+    apart_us=$(($(now_us) - first_us))
+    expect_end "after a SIGHUP half a second after SIGTERM"
+    [ "$apart_us" -lt 900000 ] && break
+done
+flash_over || fail "the program ended before the flash was over"
+expect_status "a SIGHUP half a second after SIGTERM" 0
+expect_file "the file after a SIGHUP half a second after SIGTERM" 300 200 9 8 7 6 5 "" 1 ""
+
 # Standard error a pipe whose reader has gone, as a launcher leaves it that
 # closed its log: `closed_pipe` is its descriptor, the reader waited for
 # until it has ended, so that the program's first message meets no one.
