@@ -64,6 +64,10 @@ class TestPlacement : public QObject {
         QTest::newRow("least size what is left") << bordered << 632 << 452 << 632 << 452;
         QTest::newRow("shadow: least width holds") << shadowed << 600 << 300 << 600 << 380;
         QTest::newRow("shadow: least height holds") << shadowed << 500 << 400 << 560 << 400;
+        // Each side counts for itself: a frame's left and right, or its
+        // top and bottom, need not be alike.
+        QTest::newRow("uneven sides") << FrameMargins{1, 20, 7, 3} << 0 << 0 << 632 << 457;
+        QTest::newRow("uneven sides, the other way") << FrameMargins{7, 3, 1, 20} << 0 << 0 << 632 << 457;
         QTest::newRow("frame wider than the window") << FrameMargins{400, 300, 400, 300} << 0 << 0 << 0 << 0;
         QTest::newRow("frame wider, least size") << FrameMargins{400, 300, 400, 300} << 10 << 20 << 10 << 20;
     }
@@ -126,6 +130,9 @@ class TestPlacement : public QObject {
         QTest::newRow("shadow left only") << shadowed << 24 << 0 << true;
         QTest::newRow("shadow top only") << shadowed << 0 << 24 << true;
         QTest::newRow("whole left extent, part of the top") << shadowed << 40 << 24 << true;
+        // The top extent (60) is deeper than the left one (40).
+        QTest::newRow("up by more than the left extent, within the top") << shadowed << 24 << 50 << true;
+        QTest::newRow("left by more than the left extent, within the top") << shadowed << 50 << 24 << false;
         QTest::newRow("beyond the left extent") << shadowed << 41 << 24 << false;
         QTest::newRow("beyond the top extent") << shadowed << 24 << 61 << false;
         QTest::newRow("down of the place asked") << shadowed << 24 << -1 << false;
