@@ -173,6 +173,13 @@ step "the launcher: -platform offscreen reaches the game's Qt, in the player's f
 game_pid=$!
 started "$work/prefix/libexec/vornels/vornels" "$work/home/.local/share/vornels"
 
+step "the launcher: a relative XDG_DATA_HOME is ignored, the player's folder is under ~/.local/share"
+(cd "$work/cwd" && exec "${headless[@]}" XDG_DATA_HOME=data "$launcher" -platform offscreen) >"$work/out" 2>"$work/err" &
+game_pid=$!
+started "$work/prefix/libexec/vornels/vornels" "$work/home/.local/share/vornels"
+made=$(find "$work/cwd" -mindepth 1 -print -quit)
+[ -z "$made" ] || fail "a relative XDG_DATA_HOME made $made"
+
 # A wrapper ends its command with "--": alone, or after Qt's options, which
 # still reach Qt.
 for program in "$game" "$launcher"; do
