@@ -190,6 +190,12 @@ class TestPlacement : public QObject {
             << laptopFirst << QPoint(1500, 50) << QPoint(1500, 50) << 1.0;
         QTest::newRow("astride, mostly on the large one")
             << laptopFirst << QPoint(1200, 50) << QPoint(1200, 50) << 1.0;
+        // The title bar is judged on every monitor, and the nearest place
+        // that shows it wins: here where the window is, on the large one.
+        QTest::newRow("astride, title bar past the panel's grip, on the large one")
+            << laptopFirst << QPoint(1340, 50) << QPoint(1340, 50) << 1.0;
+        QTest::newRow("astride, title bar below the panel, on the large one")
+            << laptopFirst << QPoint(1000, 760) << QPoint(1000, 760) << 1.0;
         QTest::newRow("on the laptop panel, shrunk onto it")
             << laptopFirst << QPoint(100, 60) << QPoint(100, 9) << laptop;
         QTest::newRow("on the small second monitor, shrunk onto it")
