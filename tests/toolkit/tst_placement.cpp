@@ -254,6 +254,10 @@ class TestPlacement : public QObject {
             << panel << laptop << QPoint(5000, 5000) << QPoint() << false << QPoint();
         QTest::newRow("kept on the monitor that holds most of it")
             << laptopFirst << laptop << QPoint(3000, 400) << QPoint() << true << QPoint(2842, 321);
+        // Astride the panel and the large monitor, most of its area on the
+        // panel (its width and its height weighed as they are).
+        QTest::newRow("astride, most of its area on the panel")
+            << laptopFirst << laptop << QPoint(1000, 300) << QPoint() << true << QPoint(922, 9);
     }
     void keptInRoom()
     {
