@@ -226,6 +226,17 @@ class TestPlacement : public QObject {
         QTEST(at.scale, "scale");
     }
 
+    // A window narrower than a grip has all of its title bar to be taken
+    // hold of, no less and no more: brought back just onto the monitor.
+    void narrowWindowWholeTitleBar()
+    {
+        const Screens one{{{0, 0, 1920, 1080}}};
+        const Placement left = ::placeWindow(one, -20, 100, 40, 40, 713, 51);
+        QCOMPARE(QPoint(left.left, left.top), QPoint(0, 100));
+        const Placement right = ::placeWindow(one, 1900, 100, 40, 40, 713, 51);
+        QCOMPARE(QPoint(right.left, right.top), QPoint(1880, 100));
+    }
+
     // A window of 444 by 759 (526 by 900 shrunk to the laptop panel), its
     // frame seen at a place, with its hidden frame as measured: where it is
     // moved to keep it in the room of the monitor that holds it.
