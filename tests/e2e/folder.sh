@@ -3,8 +3,8 @@
 # One game per folder, on bare X and under openbox: a second start where
 # the game runs says so, ends with status 0, leaves the file alone and
 # brings the running game's window forward, and no other program's window
-# that claims the game's process; a game killed by SIGKILL leaves no lock
-# behind; a start removes the new files that killed saves left, and nothing
+# that claims the game's process, and so does one whose program a new
+# build replaced meanwhile; a game killed by SIGKILL leaves no lock behind; a start removes the new files that killed saves left, and nothing
 # else. The lock is the game's own: a folder that can be entered but not
 # read is locked, and one that takes no new file; a lock file that is a
 # link or that others may open, or a holder that is not a game, is said on
@@ -225,6 +225,18 @@ part_any_user() {
     said "$busy" && fail "the start after a killed game was refused"
     expect_locked "the start after a killed game"
     end_game "the start after a killed game"
+
+    step "the game's program replaced by a new build while it runs: a second start is still refused"
+    mkdir -p "$work/bin"
+    cp "$game" "$work/bin/vornels"
+    launch "$work/bin/vornels"
+    wait_for_play
+    cp "$game" "$work/bin/vornels.new" && mv -f "$work/bin/vornels.new" "$work/bin/vornels"
+    [[ "$(readlink "/proc/$game_pid/exe")" == *" (deleted)" ]] ||
+        fail "the running game's program is $(readlink "/proc/$game_pid/exe"), not a replaced one"
+    game=$work/bin/vornels second_start
+    expect_second_refused "the second start after the program was replaced"
+    end_game "the game whose program was replaced"
 
     step "the new files of killed saves go at the next start, and only they; the lock file stays"
     fresh_run_dir
