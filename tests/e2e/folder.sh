@@ -3,12 +3,13 @@
 # One game per folder, on bare X and under openbox: a second start where
 # the game runs says so, ends with status 0, leaves the file alone and
 # brings the running game's window forward, and no other program's window
-# that claims the game's process, and so does one whose program a new
-# build replaced meanwhile; a game killed by SIGKILL leaves no lock behind; a start removes the new files that killed saves left, and nothing
-# else. The lock is the game's own: a folder that can be entered but not
-# read is locked, and one that takes no new file; a lock file that is a
-# link or that others may open, or a holder that is not a game, is said on
-# standard error and the game plays. In two parts: "any-user", and "root"
+# that claims the game's process, also where a new build replaced the
+# game's program meanwhile; a game killed by SIGKILL leaves no lock behind;
+# a start removes the new files that killed saves left, and nothing else.
+# The lock is the game's own: a folder that can be entered but not read is
+# locked, and one that takes no new file; a lock file that is a link or
+# that others may open, or a holder that is not a game, is said on standard
+# error and the game plays. In two parts: "any-user", and "root"
 # for a neighbour, another user who can read the player's folder or write
 # a shared one, who takes or plants what they can (skipped for anyone else).
 # Usage: folder.sh <vornels binary> <assets folder> <hold_lock> <part>
