@@ -198,6 +198,8 @@ class TestPlacement : public QObject {
             << laptopFirst << QPoint(1000, 760) << QPoint(1000, 760) << 1.0;
         QTest::newRow("on the laptop panel, shrunk onto it")
             << laptopFirst << QPoint(100, 60) << QPoint(100, 9) << laptop;
+        QTest::newRow("at the panel's right edge, shrunk and kept on it")
+            << laptopFirst << QPoint(1000, 60) << QPoint(1366 - 444, 9) << laptop;
         QTest::newRow("on the small second monitor, shrunk onto it")
             << laptopSecond << QPoint(2000, 50) << QPoint(2000, 9) << laptop;
         QTest::newRow("on no monitor, fitted to a small primary")
@@ -477,6 +479,23 @@ class TestPlacement : public QObject {
         const SeenFrame& last = seen.back();
         QCOMPARE(QPoint(place.left(last.left), place.top(last.top)),
                  QPoint(last.left + place.hiddenLeft(), last.top + place.hiddenTop()));
+    }
+
+    // The first frame known decides the fit once: a window that first
+    // shows maximised by the player is left as it is, and so it stays when
+    // restored to the size it was set to; the least size is never forced
+    // on it later.
+    void firstFrameLeftIsLeftForGood()
+    {
+        WindowPlacement place;
+        place.setScreens(Screens{});
+        place.setBounds(100, 100, 526, 900);
+        place.setLeastClientSize(490, 861);
+        place.open();
+        FrameSeen maximised = seenAt(0, 0, bordered, 1920, 1080);
+        maximised.byUser = true;
+        QVERIFY(!place.see(maximised).resize);
+        QVERIFY(!place.see(seenAt(100, 100, bordered)).resize);
     }
 
     // A lost window system that was never placed (Wayland) reads what was
