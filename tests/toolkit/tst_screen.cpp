@@ -115,13 +115,20 @@ class ScreenTest : public QObject {
     }
 
     // The room comes from the primary screen, unless the player set Qt's
-    // scale factor: then the window keeps the size the player asked for.
+    // scale factor, or one for each screen: then the window keeps the size
+    // the player asked for.
     void playersScaleFactorIsHonoured()
     {
         const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
         qputenv("QT_SCALE_FACTOR", "1");
         QCOMPARE(scaleToFit(readScreens(true), 5000, 5000), 1.0);
         qunsetenv("QT_SCALE_FACTOR");
+        const QByteArray savedScreens = qgetenv("QT_SCREEN_SCALE_FACTORS");
+        qputenv("QT_SCREEN_SCALE_FACTORS", "1");
+        QCOMPARE(scaleToFit(readScreens(true), 5000, 5000), 1.0);
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        if (!savedScreens.isNull())
+            qputenv("QT_SCREEN_SCALE_FACTORS", savedScreens);
         const Screens screens = readScreens(true);
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         QVERIFY(scaleToFit(screens, screen.width() * 2, screen.height()) < 1);
