@@ -267,19 +267,22 @@ done
 # (a handler busy for a long time): the program ends at once, saving
 # nothing. Time is what this row tests: the second signal comes 3 s after
 # the first, as a player would send it.
-step "a second signal 3 s after the first, whose end waits for a long flash: the end at once, the file untouched"
-fresh_run_dir
-unwritten
-launch env FLASH_SECONDS=30 "$flash_window"
-wait_for 30 "the flash did not begin" flashing
-kill -TERM "$game_pid"
-wait_for 10 "the first signal was not taken" taken
-sleep 3
-flash_over && fail "the flash was over before the second signal"
-kill -TERM "$game_pid"
-expect_end "after a second SIGTERM 3 s after the first"
-expect_status "a second SIGTERM 3 s after the first" $((128 + 15))
-expect_file "the file after a second signal 3 s after the first" unwritten
+# The process is killed by the second signal, whichever it is.
+for second in TERM HUP; do
+    step "SIG$second 3 s after SIGTERM, whose end waits for a long flash: the end at once, the file untouched"
+    fresh_run_dir
+    unwritten
+    launch env FLASH_SECONDS=30 "$flash_window"
+    wait_for 30 "the flash did not begin" flashing
+    kill -TERM "$game_pid"
+    wait_for 10 "the first signal was not taken" taken
+    sleep 3
+    flash_over && fail "the flash was over before the second signal"
+    kill -"$second" "$game_pid"
+    expect_end "after SIG$second 3 s after SIGTERM"
+    expect_status "SIG$second 3 s after SIGTERM" $((128 + $(kill -l "$second")))
+    expect_file "the file after SIG$second 3 s after SIGTERM" unwritten
+done
 
 # A logout's two signals half a second apart, as a loaded machine may
 # deliver them, while the end waits on the flash: one end, which saves.
