@@ -218,6 +218,12 @@ class TestPlacement : public QObject {
             << one << QPoint(1900, 100) << QPoint(1920 - 64, 100) << 1.0;
         QTest::newRow("title bar below the bottom")
             << one << QPoint(100, 1070) << QPoint(100, 1080 - 24) << 1.0;
+        // Rooms that a desktop's panels leave: a room's own edges count.
+        const std::vector<Monitor> belowPanel{{0, 28, 1920, 1052}}, besidePanel{{64, 0, 1856, 1080}};
+        QTest::newRow("title bar under a panel along the top")
+            << belowPanel << QPoint(100, 10) << QPoint(100, 28) << 1.0;
+        QTest::newRow("less than a grip beside a panel on the left")
+            << besidePanel << QPoint(-420, 100) << QPoint(64 + 64 - 526, 100) << 1.0;
     }
     void placeWindow()
     {
