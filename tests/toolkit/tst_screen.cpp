@@ -114,6 +114,28 @@ class ScreenTest : public QObject {
                  window->frameGeometry().size());
     }
 
+    // Left and Top each move the window one way only, before it shows and
+    // while it shows: the other keeps its value.
+    void leftAndTopApart()
+    {
+        ScreenRoom screen(1920, 1080);
+        Form form;
+        form.setBounds(713, 51, 526, 900);
+        form.setTop(80);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(713, 80));
+        form.setLeft(600);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(600, 80));
+        QWidget* window = TestSeam::widget(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(600, 80));
+        form.setLeft(300);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(300, 80));
+        form.setTop(200);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(300, 200));
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(300, 200));
+    }
+
     // The room comes from the primary screen, unless the player set Qt's
     // scale factor, or one for each screen: then the window keeps the size
     // the player asked for.
