@@ -4,7 +4,8 @@
 # beside XWayland it runs on X11 and keeps its place; on Wayland alone, or
 # where the player chose it, it starts, ends the orderly way on SIGTERM and
 # keeps the place the file held, which Wayland does not tell. Weston killed
-# under it, either way, costs no save, nor during a long busy handler.
+# under it, either way, costs no save, nor during a long busy handler; its
+# window destroyed from outside while weston answers is the orderly end.
 # Usage: weston.sh <vornels binary> <assets folder> <flash_window binary>
 set -euo pipefail
 
@@ -92,6 +93,21 @@ for start in 1 2 3; do
     echo "start $start: client area ${width}x$height"
     ends_keeping_the_place
 done
+
+# A window destroyed from outside is also how a compositor's end begins;
+# the compositor still answering at WAYLAND_DISPLAY, here a path of its
+# socket rather than a name in XDG_RUNTIME_DIR, makes it the orderly end.
+step "Wayland with XWayland, WAYLAND_DISPLAY a path: the window destroyed from outside, saved, status 0"
+start_weston --xwayland
+run_game WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
+window=$waited
+wait_for 30 "the play screen did not show under weston" plays_on_wayland
+xdotool windowclose "$window"
+expect_end "after its window was destroyed"
+[ "$end_status" = 0 ] || fail "exit status $end_status after the window was destroyed, not 0"
+crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
+    fail "the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 
 step "Wayland alone: the game starts, ends on SIGTERM and keeps the file's place"
 start_weston
