@@ -481,6 +481,30 @@ class FilesTest : public QObject {
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
     }
 
+    // In a folder that takes no new file the save rewrites the file in
+    // place: the same file, holding the new lines and nothing of the old
+    // ones past them, however much longer those were. (As root every
+    // folder takes a new file: the save is made as another user.)
+    void savedInPlaceWhereNoNewFile()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString(), file = folder + "/VORNEL.TXT";
+        put(file, "300\r\n200\r\n" + std::string(500, 'x') + "\r\n9\r\n", 0666);
+        struct stat before = {};
+        QCOMPARE(::stat(file.c_str(), &before), 0);
+        QCOMPARE(::chmod(folder.c_str(), 0555), 0);
+        {
+            const ActingAs as(::geteuid() == 0 ? other : ::geteuid(), ::geteuid() == 0 ? other : ::getegid());
+            writeLines(file, {"1", "2", "", "3"});
+        }
+        QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+        QCOMPARE(contentsOf(file), std::string("1\r\n2\r\n\r\n3\r\n"));
+        struct stat after = {};
+        QCOMPARE(::stat(file.c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(listing(dir.path()), QStringList{"VORNEL.TXT"});
+    }
+
     // A save follows a link to the regular file it names and keeps the old
     // file's owner, group and mode; a link to anything else, a link to
     // nothing and a folder in the file's place are refused and left as they
