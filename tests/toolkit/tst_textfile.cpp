@@ -481,6 +481,30 @@ class FilesTest : public QObject {
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
     }
 
+    // A file saved where there was none has the mode that the umask
+    // leaves of 0666, as any new file of the player's, and the umask stays.
+    void newFileTakesTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("umask 022") << 022 << 0644;
+        QTest::newRow("umask 027") << 027 << 0640;
+        QTest::newRow("umask 0") << 0 << 0666;
+    }
+    void newFileTakesTheUmask()
+    {
+        QFETCH(int, mask);
+        QTemporaryDir dir;
+        const std::string file = (dir.path() + "/VORNEL.TXT").toStdString();
+        const mode_t old = ::umask(mode_t(mask));
+        writeLines(file, {"1"});
+        QCOMPARE(int(::umask(old)), mask); // left as it was
+        struct stat st = {};
+        QCOMPARE(::stat(file.c_str(), &st), 0);
+        QTEST(int(st.st_mode & 07777), "mode");
+        QCOMPARE(contentsOf(file), std::string("1\r\n"));
+    }
+
     // In a folder that takes no new file the save rewrites the file in
     // place: the same file, holding the new lines and nothing of the old
     // ones past them, however much longer those were. (As root every
