@@ -349,7 +349,8 @@ class FilesTest : public QObject {
     void openFolders_data()
     {
         // What is there: "d PATH OWNER" a folder, "f PATH OWNER" a file,
-        // "l PATH OWNER TEXT" a link; OWNER is me, user or third.
+        // "l PATH OWNER TEXT" a link (%d in its text the test's folder);
+        // OWNER is me, user or third.
         QTest::addColumn<QStringList>("layout");
         QTest::addColumn<QString>("path");    // opened, made where missing
         QTest::addColumn<QString>("refusal"); // empty: opened
@@ -380,6 +381,15 @@ class FilesTest : public QObject {
             << QStringList{"d home me", "d disk me", "l home/share me ../disk"} << "home/share/vornels"
             << QString() << "disk/vornels"
             << "me" << false;
+        QTest::newRow("my link by its whole path to a folder of mine")
+            << QStringList{"d home me", "d disk me", "l home/share me %d/disk"} << "home/share/vornels"
+            << QString() << "disk/vornels"
+            << "me" << false;
+        QTest::newRow("the user's link by its whole path to root's folder")
+            << QStringList{"d home user", "d system me", "l home/share user %d/system"}
+            << "home/share/vornels"
+            << "home/share is another user's link to a folder that is not theirs" << QString() << QString()
+            << true;
         QTest::newRow("a third user's folder past the user's")
             << QStringList{"d home user", "d home/share third"} << "home/share/vornels"
             << "home/share on the way belongs to another user" << QString() << QString() << true;
@@ -415,7 +425,9 @@ class FilesTest : public QObject {
             else if (part[0] == "f")
                 put(at.toStdString(), "x", 0644);
             else
-                QCOMPARE(::symlink(part[3].toLocal8Bit().constData(), at.constData()), 0);
+                QCOMPARE(::symlink(QString(part[3]).replace("%d", dir.path()).toLocal8Bit().constData(),
+                                   at.constData()),
+                         0);
             const uid_t owner = ownerOf(part[2]);
             QCOMPARE(::lchown(at.constData(), owner, owner), 0);
         }
