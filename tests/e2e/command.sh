@@ -44,6 +44,9 @@ cases="
 jewels                              | 2 |                  | vornels: unexpected argument 'jewels'
 -- -h                               | 2 |                  | vornels: unexpected argument '-h'
 -platform                           | 2 |                  | vornels: option '-platform' needs a value
+--display                           | 2 |                  | vornels: option '--display' needs a value
+--help=yes                          | 2 |                  | vornels: option '--help' takes no value
+-                                   | 2 |                  | vornels: unexpected argument '-'
 -platform=offscreen                 | 2 |                  | vornels: unknown option '-platform=offscreen'
 --reverse=yes                       | 2 |                  | vornels: option '--reverse' takes no value
 -style=fusion -display :9 --version | 0 | vornels $version |
