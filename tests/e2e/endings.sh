@@ -7,8 +7,8 @@
 # terminal really closed under an interactive shell), a second signal a
 # while after a first that hangs, a box destroyed from outside, standard
 # error a closed pipe, a scale factor that is no number for a scale, the X
-# server gone after a game, and a display of too few colours. Each row
-# checks the exit status and the file's bytes.
+# server gone after a game, and with a save that fails, and a display of
+# too few colours. Each row checks the exit status and the file's bytes.
 # Usage: endings.sh <vornels binary> <assets folder> <flash_window binary>
 set -euo pipefail
 
@@ -364,6 +364,24 @@ for stderr in log closed; do
     [ "$end_status" -lt 128 ] || fail "ended by signal $((end_status - 128)) after the display was lost"
     expect_file "the file after the display was lost" 300 200 9 8 7 6 5 2 1 ""
 done
+
+# Both at once: the display gone and the save failing. Its reason goes to
+# standard error only, as no box can show.
+step "the X server killed, the save failing: the reason on standard error, status 1"
+[ -n "$xvfb_pid" ] || start_display
+fresh_run_dir
+unwritten
+launch
+wait_for_play
+rm "$file" && mkdir "$file"
+kill "$xvfb_pid"
+xvfb_pid=""
+expect_end "after the X server went, the save failing"
+if [ "$end_status" = 0 ] || [ "$end_status" -ge 128 ]; then
+    fail "exit status $end_status after the display was lost and the save failed"
+fi
+said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is not on standard error"
+rmdir "$file"
 
 # Below 15 bits a pixel Qt cannot paint, and the window would stay black;
 # at 16 it plays. Nothing has been played on a refused display, so the file
