@@ -384,8 +384,8 @@ said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is n
 rmdir "$file"
 
 # Below 15 bits a pixel Qt cannot paint, and the window would stay black;
-# at 16 it plays. Nothing has been played on a refused display, so the file
-# is left as it was.
+# at 15 and 16 it plays. Nothing has been played on a refused display, so
+# the file is left as it was.
 step "a display of 8-bit colour: refused with the depth named, status 1, the file untouched"
 start_display 1280x1024x8
 fresh_run_dir
@@ -401,16 +401,18 @@ expect_end "after SIGTERM at the depth's box"
 expect_status "the 8-bit display" 1
 expect_file "the file on an 8-bit display" unwritten
 
-step "a display of 16-bit colour: the window opens"
-stop_session
-start_display 1280x1024x16
-fresh_run_dir
-unwritten
-start
-wait_for 30 "no main window at 16 bits a pixel" main_window_shows
-said "colour depth" && fail "a 16-bit display was refused"
-kill -TERM "$game_pid"
-expect_end "after SIGTERM at 16 bits"
-expect_status "the 16-bit display" 0
-expect_file "the file at 16 bits" 300 200 9 8 7 6 5 "" 1 ""
+for depth in 16 15; do
+    step "a display of $depth-bit colour: the window opens"
+    stop_session
+    start_display "1280x1024x$depth"
+    fresh_run_dir
+    unwritten
+    start
+    wait_for 30 "no main window at $depth bits a pixel" main_window_shows
+    said "colour depth" && fail "a $depth-bit display was refused"
+    kill -TERM "$game_pid"
+    expect_end "after SIGTERM at $depth bits"
+    expect_status "the $depth-bit display" 0
+    expect_file "the file at $depth bits" 300 200 9 8 7 6 5 "" 1 ""
+done
 echo "PASS"
