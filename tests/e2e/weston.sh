@@ -109,6 +109,17 @@ expect_end "after its window was destroyed"
 crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
     fail "the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 
+# The X display asked for on the command line counts as DISPLAY does: X11
+# is the choice, on a desktop that says it is Wayland's too.
+step "Wayland with XWayland, no DISPLAY but -display: the game runs on X11"
+start_weston --xwayland
+fresh_run_dir
+crlf 100 60 8 6 4 2 0 1 3 "" >"$file"
+(cd "$work/run" && exec env -u DISPLAY XDG_SESSION_TYPE=wayland "$game" -display "$DISPLAY") >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
+ends_keeping_the_place
+
 step "Wayland alone: the game starts, ends on SIGTERM and keeps the file's place"
 start_weston
 run_game
