@@ -122,14 +122,16 @@ game_pid=$!
 started "$game" "$work/run"
 
 # environment | arguments | the last line of standard error: a window
-# system that cannot start is named as it was asked for, the option before
-# the environment, with status 1 and nothing made.
+# system that cannot start is named as it was asked for (the plugin, without
+# its options), the option before the environment, with status 1 and
+# nothing made.
 naming="
                        | -display :999         | vornels: cannot open the display \":999\"
 DISPLAY=:998           | -display :999         | vornels: cannot open the display \":999\"
 DISPLAY=:998           |                       | vornels: cannot open the display \":998\"
 DISPLAY=:998           | -display :999 --      | vornels: cannot open the display \":999\"
                        | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
+                       | -platform nonexistent:size=8x8 | vornels: cannot start the window system \"nonexistent\"
 QT_QPA_PLATFORM=bogus  | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
 QT_QPA_PLATFORM=bogus  |                       | vornels: cannot start the window system \"bogus\"
 "
