@@ -56,7 +56,8 @@ expect_second_refused() {
     local status=0
     wait "$second_pid" || status=$?
     [ "$status" = 0 ] || fail "$1: the second start's exit status is $status"
-    grep -qF "$busy" "$work/second.log" || fail "$1: the second start said $(cat "$work/second.log")"
+    # One line of its own, as every message of the program: "vornels: " and no full stop.
+    grep -qxF "vornels: $busy" "$work/second.log" || fail "$1: the second start said $(cat "$work/second.log")"
     kill -0 "$game_pid" 2>/dev/null || fail "$1: the first game ended"
 }
 # listing: the run folder's names and contents.
