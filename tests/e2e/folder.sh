@@ -60,6 +60,8 @@ expect_second_refused() {
     grep -qxF "vornels: $busy" "$work/second.log" || fail "$1: the second start said $(cat "$work/second.log")"
     kill -0 "$game_pid" 2>/dev/null || fail "$1: the first game ended"
 }
+# viewable WINDOW: whether it is mapped (not minimised), and shows.
+viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 # listing: the run folder's names and contents.
 listing() { (cd "$work/run" && ls -A && cat -- * 2>/dev/null | md5sum); }
 
@@ -200,6 +202,9 @@ part_any_user() {
     wait_for 20 "the first game's window is still active" eval '! active "$first"'
     listing >"$work/before"
     second_start
+    # Forward before the box, for the player to see what runs, and after it.
+    wait_for 30 "the second start: no box" box_open
+    wait_for 20 "the first game's window was not brought forward before the box" viewable "$first"
     expect_second_refused "the second start"
     wait_for 20 "the first game's window was not brought forward" active "$first"
     listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
