@@ -96,12 +96,28 @@ static QImage iconImage(int size)
     return image;
 }
 
-// The same shapes as an SVG document, for the icon theme's scalable size.
-static QByteArray iconSvg()
+// The icon as a silhouette on a square of 16, for the desktop's symbolic
+// icons (which it colours to suit the panel or the menu): the well's walls
+// and floor, and the trio as three diamonds.
+static Shapes symbolicIcon()
 {
-    QByteArray svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n";
-    for (const Shape& shape : icon()) {
+    const QColor ink(0x2e, 0x34, 0x36);
+    Shapes shapes = {{rect(0, 0, 2, 16), ink}, {rect(14, 0, 2, 16), ink}, {rect(2, 14, 12, 2), ink}};
+    for (const qreal top : {0.5, 4.8, 9.1}) {
+        const qreal bottom = top + 4.1, middle = top + 2.05;
+        shapes.push_back({QPolygonF({{8, top}, {11.5, middle}, {8, bottom}, {4.5, middle}}), ink});
+    }
+    return shapes;
+}
+
+// Shapes as an SVG document on a square of the given size, for the icon
+// theme's scalable and symbolic icons.
+static QByteArray svgOf(const Shapes& shapes, int size)
+{
+    const QByteArray side = QByteArray::number(size);
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side + "\" height=\"" + side +
+                     "\" viewBox=\"0 0 " + side + ' ' + side + "\">\n";
+    for (const Shape& shape : shapes) {
         svg += "  <polygon points=\"";
         for (const QPointF& point : shape.points) {
             if (&point != &shape.points.front())
@@ -132,7 +148,8 @@ int main(int argc, char** argv)
     bool ok = iconImage(64).save(dir + "/icon.png") && tile(QColor(40, 90, 230)).save(dir + "/stro0.bmp") &&
               tile(QColor(220, 40, 40)).save(dir + "/stro1.bmp");
     // The sizes of the hicolor icon theme, for menus, docks and app stores.
-    ok = ok && QDir(dir).mkpath("icons") && write(dir + "/icons/scalable.svg", iconSvg());
+    ok = ok && QDir(dir).mkpath("icons") && write(dir + "/icons/scalable.svg", svgOf(icon(), 64)) &&
+         write(dir + "/icons/symbolic.svg", svgOf(symbolicIcon(), 16));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         ok = ok && iconImage(size).save(dir + "/icons/" + QString::number(size) + ".png");
     return ok ? 0 : 1;

@@ -50,6 +50,7 @@ TForm1::TForm1()
     place(Button2, 336, 280, "PAUSE", 1);
     place(Button3, 336, 336, "EXIT-ESC", 2);
     place(Label5, 336, 408, 153, 43, "game over", {"Arial Narrow", 28, FontStyle::Bold, clNavy}, false);
+    Label5.setAlert(true); // a screen reader says it as the game ends
 
     onCreate = [this](Component* s) { FormCreate(s); };
     onPaint = [this](Component* s) { FormPaint(s); };

@@ -27,12 +27,15 @@ void TForm1::col1p()
 // "YOUR SCORE: n" on silver. Its trailing blanks are meant to wipe the end
 // of a longer number drawn there before, but five blanks are narrower than
 // five digits, so the rest of the band up to the window's edge is blanked too.
+// A screen reader is told the line, without the blanks, as each new score.
 void TForm1::scoreLine()
 {
     Canvas& c = canvas();
     c.setBrushColor(clSilver);
-    const std::string line = scoreCaption + intToStr(score) + "     ";
+    const std::string shown = scoreCaption + intToStr(score);
+    const std::string line = shown + "     ";
     c.TextOut(scoreX, scoreY, line);
+    tellStatus({scoreX, scoreY, shown});
     const int end = scoreX + c.textWidth(line);
     if (end < designWidth)
         c.TextOut(end, scoreY, std::string(size_t((designWidth - end) / c.textWidth(" ") + 1), ' '));

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folder is reached and written through its descriptor, by the
 // toolkit's rule for folders and files (toolkit/textfile.h): what is made
-// takes the owner of the folder it is made in, a link or a folder swapped
-// in on the way leads nowhere else, and a file is written new and renamed
-// into place, never written through a link.
+// takes the owner of the folder it is made in (what root makes past a
+// user's folder is that user's), a link or a folder swapped in on the way
+// leads nowhere else, and a file is written new and renamed into place,
+// never written through a link.
 
 #include "run_folder.h"
 

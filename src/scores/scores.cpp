@@ -35,6 +35,9 @@ static int rankOf(const std::string& text)
 
 static int markerY(int row) { return 492 + 30 * row; }
 
+constexpr const char* panelTitle = "BEST SCORE :";
+constexpr int titleX = 340, titleY = 485, entryX = 360;
+
 // The settings file's ten lines, in their order: the window's left and
 // top, bestList 1 to 7 and an empty line. Text 6, the score that fell out
 // at the last game over, is written but never read back.
@@ -53,11 +56,21 @@ static constexpr SettingsLine settingsLines[] = {
 // marker place.
 template <class AtMarker> static void drawPanel(Canvas& c, AtMarker atMarker)
 {
-    c.TextOut(340, 485, "BEST SCORE :");
+    c.TextOut(titleX, titleY, panelTitle);
     for (int k = 1; k <= 5; ++k) {
-        c.TextOut(360, markerY(k), bestList[size_t(k)]);
+        c.TextOut(entryX, markerY(k), bestList[size_t(k)]);
         atMarker(k);
     }
+}
+
+// The panel as a screen reader reads it: the title, the five rows, and the
+// row that the drawing marks (none for 0 or 6).
+static void tellPanel(TForm1& form, int marked)
+{
+    std::vector<DrawnText> rows;
+    for (int k = 1; k <= 5; ++k)
+        rows.push_back({entryX, markerY(k), bestList[size_t(k)]});
+    form.tellList({titleX, titleY, panelTitle}, rows, marked >= 1 && marked <= 5 ? marked : 0);
 }
 
 // The window's position, the table and the rank text from the settings
@@ -108,6 +121,7 @@ void TForm1::enterScore()
     Canvas& c = canvas();
     c.setBrushColor(clSilver);
     drawPanel(c, [&](int k) { c.TextOut(335, markerY(k), k == rank ? "$" : "  "); });
+    tellPanel(*this, rank);
 }
 
 // The panel in a repaint, on the silver the paint set and filled: the
@@ -121,6 +135,7 @@ void TForm1::scorePanel()
     drawPanel(c, [](int) {});
     if (rank >= 1 && rank <= 5)
         c.TextOut(335, markerY(rank), "$");
+    tellPanel(*this, rank);
 }
 
 // The end of the program: the window's position and the table into the

@@ -49,9 +49,19 @@ Application::~Application()
 {
     form_.reset();
     signalNotifier_.reset();
+    readables_.clear();
     if (ran_)
         endBeforeHangingTeardown(status_);
     app_.reset();
+}
+
+void Application::whenReadable(int fd, std::function<void()> ready)
+{
+    if (fd < 0)
+        return;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [ready = std::move(ready)] { ready(); });
+    readables_.push_back(std::move(notifier));
 }
 
 // A display that cannot show the window is refused before the window is

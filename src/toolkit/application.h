@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the program's handlers and its start say through the toolkit.
 #include "toolkit/guard.h"
@@ -42,11 +43,16 @@ class Application {
     // Shows the window and dispatches events until the program ends.
     int run();
 
+    // Calls `ready` from the event loop whenever the descriptor has
+    // something to read, at no cost while it has nothing (none for -1).
+    void whenReadable(int fd, std::function<void()> ready);
+
   private:
     void adopt(std::unique_ptr<Form> form);
 
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
+    std::vector<std::unique_ptr<QSocketNotifier>> readables_;
     std::unique_ptr<Form> form_;
     bool refused_ = false; // the display cannot show the window
     bool ran_ = false;

@@ -230,11 +230,13 @@ int Canvas::textWidth(const std::string& text) const
     return QFontMetrics(surface_->currentFont(font_)).horizontalAdvance(toQString(text));
 }
 
-int TestSeam::textHeight(const Canvas& canvas)
+int Canvas::lineHeight() const
 {
-    canvas.surface_->currentFont(canvas.font_);
-    return canvas.surface_->line.height();
+    surface_->currentFont(font_);
+    return surface_->line.height();
 }
+
+int TestSeam::textHeight(const Canvas& canvas) { return canvas.lineHeight(); }
 
 TColor Canvas::pixel(int x, int y) const
 {

@@ -55,6 +55,7 @@ class Canvas {
     friend struct TestSeam;
 
     const QImage& image() const;
+    int lineHeight() const; // of a line of text in the font, in design pixels
     // Window pixels, the image's pixel ratio, design-to-window scale; keeps what fits.
     void resize(int width, int height, double pixelRatio, double scale);
     void fill(const QRegion& region, TColor color);

@@ -69,6 +69,11 @@ void showHelp(const ProgramInfo& program)
     put(stdout, "Usage: " + program.name + " [option]...\n" + program.description + "\n\nOptions:\n");
     row("  -h, --help", "shows this help and ends");
     row("  -v, --version", "shows the version and ends");
+    if (!program.keys.empty()) {
+        put(stdout, "\nKeys:\n");
+        for (const auto& [key, what] : program.keys)
+            row("  " + key, what);
+    }
     put(stdout, "\nQt's own options, passed on to Qt (with one dash or two):\n");
     for (const QtOption& option : qtOptions) {
         std::string left = "  -";
@@ -77,6 +82,8 @@ void showHelp(const ProgramInfo& program)
             left.append(" ").append(option.value);
         row(left, option.help);
     }
+    if (!program.manual.empty())
+        put(stdout, "\nThe manual tells more: " + program.manual + "\n");
 }
 
 // A wrong command line: one line saying what is wrong, one saying where help is.

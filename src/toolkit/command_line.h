@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What a program says of itself: on its command line, and named by it
 // (nameProgram), in its messages and boxes.
@@ -12,6 +14,10 @@ struct ProgramInfo {
     std::string title;       // over its boxes, and in the window system's list
     std::string version;     // "name version" is the answer to --version
     std::string description; // one line under the usage
+    // What --help tells beyond the options: each key and what it does, and
+    // where the rest is told (as "man 6 name"), its last line.
+    std::vector<std::pair<std::string, std::string>> keys = {};
+    std::string manual = {};
 };
 
 // Reads the command line before anything else starts, so that no window,

@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "toolkit/accessibility.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/guard.h"
@@ -18,7 +19,7 @@
 
 class LabelWidget : public QLabel {
   public:
-    using QLabel::QLabel;
+    explicit LabelWidget(QWidget* parent) : QLabel(parent) { markAsLabel(this); }
 
   protected:
     // A click on a label is not a click on the window.
@@ -95,6 +96,8 @@ void Label::setVisible(bool visible)
 }
 
 bool Label::visible() const { return widget_->isVisibleTo(owner_.widget()); }
+
+void Label::setAlert(bool alert) { ::setAlert(widget_, alert); }
 
 class ButtonWidget : public QPushButton {
   public:

@@ -25,6 +25,9 @@ class Label : public Control {
     // Hiding or showing it has the window repaint the label's place.
     void setVisible(bool visible);
     bool visible() const;
+    // Assistive technology (a screen reader) announces the label as it
+    // shows, as an alert, when this is set.
+    void setAlert(bool alert);
 
   private:
     friend struct TestSeam;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -154,6 +155,7 @@ struct Attempt {
     long holder = 0;
     std::string why;
     bool again = false;
+    bool onLockFile = false; // held on the lock file, not on the kept file
 };
 
 Attempt refused(const std::string& why)
@@ -228,7 +230,7 @@ class Locker {
             ::close(fd);
             return refused(distrust);
         }
-        return take(fd, st, name, F_SETLK, F_GETLK, path + " is held by ");
+        return take(fd, st, name, F_SETLK, F_GETLK, path + " is held by ", true);
     }
 
   private:
@@ -246,11 +248,13 @@ class Locker {
             ::close(fd);
             return refused(because + ", and " + path + " is not a plain file");
         }
-        return take(fd, st, kept, F_OFD_SETLK, F_OFD_GETLK, path + " is locked by ");
+        return take(fd, st, kept, F_OFD_SETLK, F_OFD_GETLK, path + " is locked by ", false);
     }
 
+    // `ownersOnly`: the file is the lock file, which only its owner and
+    // root can open, and so lock.
     Attempt take(int fd, const struct stat& st, const std::string& name, int set, int get,
-                 const std::string& heldBy) const
+                 const std::string& heldBy, bool ownersOnly) const
     {
         struct flock lock = {};
         lock.l_type = F_WRLCK;
@@ -266,7 +270,9 @@ class Locker {
                 ::close(fd);
                 return tryAgain();
             }
-            return success(FolderLock::State::Held, fd, 0);
+            Attempt held = success(FolderLock::State::Held, fd, 0);
+            held.onLockFile = ownersOnly;
+            return held;
         }
         const int error = errno;
         if (error != EAGAIN && error != EACCES) {
@@ -287,6 +293,11 @@ class Locker {
         for (const long candidate : candidates)
             if (thisProgramHere(candidate, folderStat_, st))
                 return success(FolderLock::State::Busy, -1, candidate);
+        // A holder in a PID namespace that this one cannot see (a sandboxed
+        // start) is told as 0. Of the lock file, only the player (or root)
+        // can hold it: it is the player's own game, out of sight.
+        if (told && pid == 0 && ownersOnly)
+            return success(FolderLock::State::Busy, -1, 0);
         const std::string holder =
             heldBy + describe(pid) + ", which is not this program of yours running in this folder";
         // Gone meanwhile: its lock has gone with it.
@@ -313,18 +324,13 @@ class Locker {
 
 } // namespace
 
-FolderLock::FolderLock(const std::string& lockName, const std::string& keptFile, const std::string& folder)
+// The lock's attempts in the folder, until one tells no change under it.
+static Attempt attempt(int dir, const std::string& name, const std::string& lockName,
+                       const std::string& keptFile)
 {
-    const std::string name = folder == "." ? currentFolder() : folder;
-    // O_PATH: a folder that may be entered but not read (mode 0300) is locked as well.
-    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat folderStat = {};
-    if (dir < 0 || ::fstat(dir, &folderStat) != 0) {
-        why_ = withError("cannot open the folder " + name, errno);
-        if (dir >= 0)
-            ::close(dir);
-        return;
-    }
+    if (::fstat(dir, &folderStat) != 0)
+        return refused(withError("cannot look at the folder " + name, errno));
     const Locker locker(dir, folderStat, name);
     Attempt attempt;
     for (int tries = 0; tries < 10; ++tries) {
@@ -332,37 +338,107 @@ FolderLock::FolderLock(const std::string& lockName, const std::string& keptFile,
         if (!attempt.again)
             break;
     }
-    ::close(dir);
     if (attempt.again && attempt.why.empty())
         attempt.why = "the lock file " + name + "/" + lockName + " keeps changing";
-    fd_ = attempt.fd;
-    state_ = attempt.state;
-    holder_ = attempt.holder;
-    why_ = attempt.why;
+    return attempt;
+}
+
+FolderLock::FolderLock(const std::string& lockName, const std::string& keptFile, const std::string& folder)
+    : lockName_(lockName), keptFile_(keptFile), folder_(folder == "." ? currentFolder() : folder)
+{
+    // O_PATH: a folder that may be entered but not read (mode 0300) is locked as well.
+    dir_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir_ < 0) {
+        why_ = withError("cannot open the folder " + folder_, errno);
+        return;
+    }
+    const Attempt held = attempt(dir_, folder_, lockName_, keptFile_);
+    fd_ = held.fd;
+    state_ = held.state;
+    holder_ = held.holder;
+    why_ = held.why;
+    if (state_ == State::Held && held.onLockFile)
+        watch();
 }
 
 FolderLock::~FolderLock()
 {
-    if (fd_ >= 0)
-        ::close(fd_); // and with it the lock
+    for (const int fd : spares_)
+        ::close(fd);
+    for (const int fd : {fd_, changes_, dir_})
+        if (fd >= 0)
+            ::close(fd); // and with the lock file, its lock
+}
+
+// The lock file itself is watched, not its name: its count of names falls
+// when it is removed or replaced (IN_ATTRIB), and it may be moved away.
+// Nothing is read until it changes.
+void FolderLock::watch()
+{
+    if (changes_ < 0)
+        changes_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    watched_ = changes_ < 0
+                   ? -1
+                   : ::inotify_add_watch(changes_, self.c_str(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+}
+
+bool FolderLock::keep()
+{
+    alignas(inotify_event) char events[4096];
+    while (changes_ >= 0 && ::read(changes_, events, sizeof events) > 0) {
+    }
+    struct stat held = {}, named = {};
+    if (state_ != State::Held || ::fstat(fd_, &held) != 0)
+        return true;
+    if (::fstatat(dir_, lockName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named))
+        return true;
+    // Another file under its name, or none: the lock is taken on what is
+    // there now, or on a new one, as a start takes it.
+    const Attempt again = attempt(dir_, folder_, lockName_, keptFile_);
+    if (watched_ >= 0)
+        ::inotify_rm_watch(changes_, watched_);
+    watched_ = -1;
+    if (again.state != State::Held) {
+        state_ = State::Unavailable;
+        why_ = again.state == State::Busy
+                   ? folder_ + "/" + lockName_ + " is now held by " + describe(again.holder)
+                   : again.why;
+        return false;
+    }
+    // Closing a descriptor of a file lets go of the process's lock on it:
+    // the old one goes only when it is another file than the new one.
+    struct stat now = {};
+    if (::fstat(again.fd, &now) == 0 && sameInode(now, held)) {
+        spares_.push_back(again.fd); // the same file after all, swapped back meanwhile
+    } else {
+        ::close(fd_);
+        fd_ = again.fd;
+    }
+    if (again.onLockFile)
+        watch();
+    return true;
 }
 
 bool FolderLock::bringHolderForward() const
 {
     const long holder = holder_;
-    return state_ == State::Busy && bringForward([holder](long pid) { return pid == holder; });
+    return state_ == State::Busy && holder > 0 && bringForward([holder](long pid) { return pid == holder; });
 }
 
 void sayFolderBusy(const FolderLock& lock, int& argc, char** argv, const std::string& message)
 {
-    std::string line = message;
-    if (!line.empty() && line.back() == '.')
-        line.pop_back();
+    std::string shown = message;
+    if (!shown.empty() && shown.back() == '.')
+        shown.pop_back();
+    if (lock.holder() <= 0)
+        shown += ", in another PID namespace: its window cannot be brought forward";
+    std::string line = shown;
     if (!line.empty())
         line[0] = char(std::tolower(static_cast<unsigned char>(line[0])));
     sayLine(line);
     lock.bringHolderForward();
-    reportErrorBeforeStart(argc, argv, message);
+    reportErrorBeforeStart(argc, argv, shown + ".");
     lock.bringHolderForward(); // the keyboard goes back to it once the box is gone
 }
 

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "toolkit/accessibility.h"
 #include "toolkit/error_box.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
@@ -32,6 +33,8 @@ class FormWidget : public QWidget {
   public:
     explicit FormWidget(Form& form) : form_(form)
     {
+        installAccessibility(); // before anything asks how this window reads
+        markAsWindow(this);
         setFocusPolicy(Qt::NoFocus); // the form takes the focus only when asked to
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -166,7 +169,11 @@ class FormWidget : public QWidget {
 
 // The native window is made only when the window is shown: made before the
 // first move, it would be placed by its client area and not by its frame.
-Form::Form() : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>())
+Form::Form()
+    : widget_(new FormWidget(*this)), widgetOwner_(widget_), invalid_(std::make_unique<QRegion>()),
+      words_(std::make_unique<CanvasWords>(widget_, [this](int left, int top, int width, int height) {
+          return toWindow(left, top, width, height);
+      }))
 {
     widget_->setAutoFillBackground(false);
     setColor(color_);
@@ -181,6 +188,7 @@ Form::~Form()
     }
     // The controls' widgets are children of the window and go with it; the
     // Button and Label objects of a derived form are already gone.
+    words_.reset();
     widgetOwner_.reset();
 }
 
@@ -475,6 +483,22 @@ void Form::paintPending()
         runHandler([this] { onPaint(this); });
     canvas_.unclip();
     widget_->update(region);
+}
+
+// A text's place: its corner, the width the canvas gives it and a line's height.
+PlacedText Form::placed(const DrawnText& drawn) const
+{
+    return {drawn.x, drawn.y, canvas_.textWidth(drawn.text), canvas_.lineHeight(), drawn.text};
+}
+
+void Form::tellStatus(const DrawnText& line) { words_->status(placed(line)); }
+
+void Form::tellList(const DrawnText& title, const std::vector<DrawnText>& rows, int marked)
+{
+    std::vector<PlacedText> placedRows;
+    for (const DrawnText& row : rows)
+        placedRows.push_back(placed(row));
+    words_->list(placed(title), placedRows, marked);
 }
 
 void Form::showCanvas(bool now)

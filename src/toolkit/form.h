@@ -13,7 +13,9 @@
 #include "toolkit/placement.h"
 
 class Button;
+class CanvasWords;
 class Form;
+struct PlacedText;
 class Label;
 class QPoint;
 class QRect;
@@ -46,6 +48,12 @@ class Control : public Component {
 
     Form& owner_;
     Font font_;
+};
+
+// A text as the canvas draws it, top-left at (x, y) in the canvas's font.
+struct DrawnText {
+    int x = 0, y = 0;
+    std::string text;
 };
 
 // A top-level window whose client area is a Canvas. The program's own
@@ -118,6 +126,14 @@ class Form : public Component {
     // Brings what the canvas drew to the screen, now or at the next chance.
     void showCanvas(bool now);
 
+    // What the canvas shows, in words for assistive technology (a screen
+    // reader), which cannot read its pixels: a status line, whose every
+    // change is announced, and a list under its title with one row marked
+    // (from 1; 0 for none). Each is told as the canvas draws it, in its
+    // current font, and draws nothing.
+    void tellStatus(const DrawnText& line);
+    void tellList(const DrawnText& title, const std::vector<DrawnText>& rows, int marked);
+
     // Keyboard focus among the buttons, for the buttons' keys.
     void focusNextButton(const Control* from, int step);
     void focusFirstButton(int step);
@@ -152,6 +168,7 @@ class Form : public Component {
     void coverBeyondCanvas();
     void runOnHide();
     std::vector<Control*> inTabOrder() const;
+    PlacedText placed(const DrawnText& drawn) const;
 
     Canvas canvas_;
     FormWidget* widget_; // owned through widgetOwner_
@@ -162,6 +179,7 @@ class Form : public Component {
     TColor color_ = clWhite;
     TColor backgroundBrush_ = clWhite;
     WindowPlacement place_;
+    std::unique_ptr<CanvasWords> words_;
     bool main_ = false;
     bool paintPosted_ = false;
     bool ended_ = false;

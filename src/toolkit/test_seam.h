@@ -19,6 +19,7 @@ class Canvas;
 class Form;
 class Label;
 class Timer;
+class QAccessibleInterface;
 class QImage;
 class QLabel;
 class QPushButton;
@@ -51,6 +52,11 @@ struct TestSeam {
     static void setErrorReporter(std::function<void(const std::string& message)> reporter);
     // The window the error boxes stand over: the main one's, or none.
     static QWidget* boxParent();
+    // Sees each event the words of a window's canvas send to assistive
+    // technology (a QAccessible::Event, to that node), which Qt hands on
+    // only where the platform has a bridge for it (not offscreen); an empty
+    // function sees none.
+    static void watchCanvasWords(std::function<void(QAccessibleInterface* node, int event)> watcher);
     // The screens windows are placed on (toolkit/screen.h), in place of
     // Qt's: several monitors, one, or none, placing windows or not; none
     // gives Qt's screens back.

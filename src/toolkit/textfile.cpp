@@ -13,6 +13,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -338,10 +339,14 @@ Replaced replace(int folder, const std::string& base, const std::string& bytes, 
         const int error = errno;
         return {error, error == EACCES || error == EPERM};
     }
-    bool written = ::fchmod(fd.get(), mode) == 0;
-    if (written && (owner != ::geteuid() || group != ::getegid()) && ::fchown(fd.get(), owner, group) != 0) {
-        // A player may not give a file away: the new one is theirs.
+    // A player may not give a file away: the new one is theirs, but of the
+    // old one's group where they are one of it, so that the group's other
+    // members still open it. The mode comes last: a change of owner or
+    // group clears the set-id bits.
+    if ((owner != ::geteuid() || group != ::getegid()) && ::fchown(fd.get(), owner, group) != 0) {
+        [[maybe_unused]] const int kept = ::fchown(fd.get(), uid_t(-1), group);
     }
+    bool written = ::fchmod(fd.get(), mode) == 0;
     written = written && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     int error = errno;
     if (fd.close() != 0 && written) {
@@ -399,36 +404,113 @@ void writeInPlace(const std::string& name, int folder, const std::string& base, 
 
 } // namespace
 
+namespace {
+
+// Where a save of the file will go, decided before anything is written:
+// beside the old file and renamed over it, or into the old file in place;
+// `why`, when it cannot go anywhere.
+struct Plan {
+    bool inPlace = false;
+    std::string why;
+};
+
+// The file itself must be writable, as a truncation in place needs: one
+// that its owner made read-only, another's that the process may not write,
+// or one on a read-only file system is refused, never replaced. A new
+// file needs a folder that takes one, and its rename over another user's
+// file in a sticky folder (as /tmp) needs the folder's or the file's owner
+// (or root); else the old file is written in place, unless it has other
+// names.
+Plan planSave(int folder, const struct stat& folderSt, const std::string& base, const struct stat* old)
+{
+    Plan plan;
+    if (old && ::faccessat(folder, base.c_str(), W_OK, AT_EACCESS) != 0) {
+        plan.why = std::strerror(errno);
+        return plan;
+    }
+    int noNewFile = ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    const uid_t me = ::geteuid();
+    const bool sticky = folderSt.st_mode & S_ISVTX;
+    if (!noNewFile && old && sticky && me != 0 && old->st_uid != me && folderSt.st_uid != me)
+        noNewFile = EPERM;
+    if (!noNewFile)
+        return plan;
+    if (!old)
+        plan.why = std::strerror(noNewFile);
+    else if (old->st_nlink > 1)
+        plan.why = std::string("it has other names (hard links), and ") +
+                   (noNewFile == EPERM ? "only its owner may replace it in this folder"
+                                       : "the folder takes no new file");
+    else
+        plan.inPlace = true;
+    return plan;
+}
+
+// The file as a save finds it, held by its folder, and the plan for it.
+struct Target {
+    Fd folder;
+    std::string base;
+    bool exists = false;
+    struct stat old = {};
+    Plan plan;
+};
+
+// Throws FileError when the save cannot be made.
+Target target(const std::string& name)
+{
+    const Found found =
+        find(name, "Cannot write the file \"" + name + "\": ", "it is a link to nothing that can be written");
+    Target t;
+    t.base = baseOf(found.path);
+    // Everything from here on is done inside the file's folder as opened
+    // now, and that folder must still hold the file that was looked at: a
+    // folder on the way swapped for a link leads nowhere else.
+    t.folder = Fd(openFileFolder(found.path));
+    struct stat folderSt = {};
+    if (t.folder.get() < 0 || ::fstat(t.folder.get(), &folderSt) != 0)
+        cannotWrite(name, errno);
+    t.exists = ::fstatat(t.folder.get(), t.base.c_str(), &t.old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (t.exists != found.exists || (t.exists && !sameFile(t.old, found.st)))
+        cannotWrite(name, changed);
+    t.plan = planSave(t.folder.get(), folderSt, t.base, t.exists ? &t.old : nullptr);
+    if (!t.plan.why.empty())
+        cannotWrite(name, t.plan.why);
+    return t;
+}
+
+} // namespace
+
 void writeLines(const std::string& name, const std::vector<std::string>& lines)
 {
     std::string bytes;
     for (const std::string& line : lines)
         bytes.append(line).append("\r\n");
 
-    const Found found =
-        find(name, "Cannot write the file \"" + name + "\": ", "it is a link to nothing that can be written");
-    const std::string base = baseOf(found.path);
-    // Everything from here on is done inside the file's folder as opened
-    // now, and that folder must still hold the file that was looked at: a
-    // folder on the way swapped for a link leads nowhere else.
-    const Fd folder(openFileFolder(found.path));
-    if (folder.get() < 0)
-        cannotWrite(name, errno);
-    struct stat old = {};
-    const bool exists = ::fstatat(folder.get(), base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists != found.exists || (exists && !sameFile(old, found.st)))
-        cannotWrite(name, changed);
-
+    const Target t = target(name);
+    if (t.plan.inPlace)
+        return writeInPlace(name, t.folder.get(), t.base, t.old, bytes);
     // The new file takes the old one's mode, and its owner and group where
     // the process may set them (as root it may): a save by root in a
     // player's folder leaves the file the player's.
-    const mode_t mode = exists ? old.st_mode & 07777 : 0666 & ~currentUmask();
-    const Replaced replaced = replace(folder.get(), base, bytes, mode, exists ? old.st_uid : ::geteuid(),
-                                      exists ? old.st_gid : ::getegid(), false);
-    if (replaced.noNewFile && exists)
-        return writeInPlace(name, folder.get(), base, old, bytes);
+    const mode_t mode = t.exists ? t.old.st_mode & 07777 : 0666 & ~currentUmask();
+    const Replaced replaced =
+        replace(t.folder.get(), t.base, bytes, mode, t.exists ? t.old.st_uid : ::geteuid(),
+                t.exists ? t.old.st_gid : ::getegid(), false);
+    // The folder has stopped taking new files since it was looked at.
+    if (replaced.noNewFile && t.exists)
+        return writeInPlace(name, t.folder.get(), t.base, t.old, bytes);
     if (replaced.error != 0)
         cannotWrite(name, replaced.error);
+}
+
+std::string whySaveFails(const std::string& name)
+{
+    try {
+        target(name);
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 void failWritesAtSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -477,7 +559,8 @@ namespace {
 struct Walk {
     const std::string& refused;
     int links = 0;
-    uid_t user = 0; // none yet: only root's so far
+    uid_t user = 0;  // none yet: only root's so far
+    gid_t group = 0; // the group of the user's last folder on the way
 
     [[noreturn]] void fail(const std::string& why) const { throw FileError(refused + why); }
 
@@ -491,18 +574,28 @@ struct Walk {
             user = folder.st_uid;
         else if (folder.st_uid != user)
             fail("the folder " + shown + " on the way belongs to another user than the folders before it");
+        group = folder.st_gid;
+    }
+
+    // Whom a folder made in `parent` goes to: as root past a user's folder,
+    // that user, with the group of their last folder, whoever owns the
+    // folders just above (a ~/.local of root's); else the parent's owner and
+    // group.
+    std::pair<uid_t, gid_t> heir(const struct stat& parent) const
+    {
+        return user != 0 ? std::pair(user, group) : std::pair(parent.st_uid, parent.st_gid);
     }
 };
 
 // A folder made by root in another user's folder would be root's, and its
-// owner could not use it: it takes the owner and group of the folder it is
-// made in, if it is still the one just made. Whether it changed hands.
-bool takeOwnerOf(int made, const struct stat& st, const struct stat& parent)
+// owner could not use it: it is given to `owner`, if it is still the one
+// just made. Whether it changed hands.
+bool takeOwnerOf(int made, const struct stat& st, const std::pair<uid_t, gid_t>& owner)
 {
     // A player may not give a folder away: it stays theirs.
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_uid != parent.st_uid || st.st_gid != parent.st_gid) &&
-           ::fchownat(made, "", parent.st_uid, parent.st_gid, AT_EMPTY_PATH) == 0;
+           (st.st_uid != owner.first || st.st_gid != owner.second) &&
+           ::fchownat(made, "", owner.first, owner.second, AT_EMPTY_PATH) == 0;
 }
 
 // The folder that `path` leads to from the folder `from` (or from the root),
@@ -534,7 +627,7 @@ Fd walkTo(int from, const std::string& path, bool make, Walk& walk)
         struct stat st = {};
         if (next.get() < 0 || ::fstat(next.get(), &st) != 0)
             walk.fail(std::strerror(errno));
-        if (made && takeOwnerOf(next.get(), st, folderSt) && ::fstat(next.get(), &st) != 0)
+        if (made && takeOwnerOf(next.get(), st, walk.heir(folderSt)) && ::fstat(next.get(), &st) != 0)
             walk.fail(std::strerror(errno));
         if (S_ISLNK(st.st_mode)) {
             if (++walk.links > 40)

@@ -34,12 +34,21 @@ std::vector<std::string> readLines(const std::string& name, int count);
 // back to the old one's owner: anyone else's first save would make the file
 // theirs, and the link from then on one to a file not its owner's, so they
 // follow no other user's link at all. Any other link is refused and left as
-// it is, and so is anything else under the name (a device, a folder). In a
-// folder that takes no new file the old file is rewritten in place. A
-// file-size limit fails the save as a full disk does. Raises FileError,
-// naming the file and the reason, when the file cannot be written. Uses
-// nothing of the window system.
+// it is, and so is anything else under the name (a device, a folder). A
+// file that could not be written in place (made read-only by its owner,
+// another user's that the process may not write, on a read-only file
+// system) is refused and left as it is, never replaced. Where no new file
+// can be renamed over the old one (a shared folder that takes no new file,
+// another user's file in a sticky folder such as /tmp) the old file is
+// rewritten in place. A file-size limit fails the save as a full disk does.
+// Raises FileError, naming the file and the reason, when the file cannot be
+// written. Uses nothing of the window system.
 void writeLines(const std::string& name, const std::vector<std::string>& lines);
+
+// What writeLines would raise for the file as things stand, by the same
+// rule, before anything is written; empty when the save can be made. So a
+// start can say what its end would find (all but a full disk and the like).
+std::string whySaveFails(const std::string& name);
 
 // From now on a file-size limit (ulimit -f, a quota) makes a write fail
 // with EFBIG, as a full disk does, instead of killing the process with
@@ -79,7 +88,9 @@ class Folder {
 // and no folder swapped in on the way, in a race too, can take what root
 // writes out of that user's folder. With `make`, a missing folder is made
 // (never through a link), with the owner and group of the folder it is made
-// in. Throws FileError: `refused` and why.
+// in; as root past a user's folder, that user's, with the group of their
+// last folder on the way, whoever owns the folders just above. Throws
+// FileError: `refused` and why.
 Folder openFolder(const std::string& path, bool make, const std::string& refused);
 
 // Puts `bytes` under `name` in the folder the way writeLines saves: a new

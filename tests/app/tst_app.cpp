@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as designed, the modes of play, the keyboard focus and the keys.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -227,6 +228,11 @@ class AppTest : public QObject {
         settle();
         QVERIFY(!inGame && !running && !w->Timer1.enabled());
         QVERIFY(w->Label5.visible());
+        // A screen reader finds "game over" an alert, which it says as it shows.
+        QAccessibleInterface* over = QAccessible::queryAccessibleInterface(TestSeam::widget(w->Label5));
+        QCOMPARE(over->role(), QAccessible::AlertMessage);
+        QCOMPARE(over->text(QAccessible::Name), QString("game over"));
+        QVERIFY(!over->state().invisible);
         QVERIFY(w->Button1.focused());
         w->invalidate();
         settle();
@@ -240,6 +246,7 @@ class AppTest : public QObject {
         settle();
         QVERIFY(inGame && running && w->Timer1.enabled());
         QVERIFY(!w->Label5.visible());
+        QVERIFY(over->state().invisible);
         QCOMPARE(score, 0);
     }
 

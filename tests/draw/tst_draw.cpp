@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "accessible.h"
 #include "game_window.h"
 
 // True when every pixel of the box has the colour.
@@ -128,6 +129,41 @@ class DrawTest : public QObject {
         w->paintPending();
         QCOMPARE(canvas.pixel(cellLeft(2) + 5, cellTop(26) + 5), clTeal);
         QVERIFY(canvas.pixel(318, 161) == clSilver);
+    }
+
+    // A screen reader reads the score line as drawn, without its blanks,
+    // where it is drawn, and is told each new score once: the trio's 2
+    // points, a run's 12 more. A repaint, which draws the line again with
+    // the same score, tells nothing.
+    void scoreLineRead()
+    {
+        GameWindow w;
+        w.ready();
+        w.show();
+        const auto scoreNode = [&] {
+            for (QAccessibleInterface* node : childrenOf(accessibleWindow(w.form()), QAccessible::StaticText))
+                if (nameOf(node).startsWith("YOUR SCORE"))
+                    return node;
+            return static_cast<QAccessibleInterface*>(nullptr);
+        };
+        QAccessibleInterface* line = scoreNode();
+        QCOMPARE(nameOf(line), QString("YOUR SCORE: 0"));
+        QCOMPARE(line->rect().topLeft(), w.widget()->mapToGlobal(QPoint(317, 160)));
+        QCOMPARE(line->rect().width(), w->canvas().textWidth("YOUR SCORE: 0"));
+        ToldEvents told;
+        score = 2;
+        w->scoreLine();
+        QCOMPARE(nameOf(line), QString("YOUR SCORE: 2"));
+        QCOMPARE(told.take(line), ToldEvents::Events{QAccessible::NameChanged});
+        removeColumnRun();
+        QCOMPARE(score, 14);
+        QCOMPARE(nameOf(line), QString("YOUR SCORE: 14"));
+        QCOMPARE(told.take(line), ToldEvents::Events{QAccessible::NameChanged});
+        w->invalidate();
+        w->paintPending();
+        QCOMPARE(scoreNode(), line);
+        QCOMPARE(nameOf(line), QString("YOUR SCORE: 14"));
+        QCOMPARE(told.take(line), ToldEvents::Events{});
     }
 };
 

@@ -22,7 +22,9 @@ trim() {
     printf %s "${text%"${text##*[![:space:]]}"}"
 }
 
-"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "cmake --install failed"
+# The install written down in a record of the test's own, not the build folder's.
+VORNELS_INSTALL_RECORD=$work/install_record.txt "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+    fail "cmake --install failed"
 launcher=$work/prefix/bin/vornels
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
@@ -32,6 +34,16 @@ headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME 
           -u XDG_CACHE_HOME "HOME=$work/home")
 mkdir "$work/home" "$work/cwd"
 try_again="Try 'vornels --help' for more information."
+# The keys --help lists: the key | what it does.
+help_keys="Left, Right|move the falling trio
+Up|cycle its colours
+Down|hurry its fall
+Space|pause and resume
+Esc|end the game, or the program when no game runs
+Tab|give the keys to the buttons
+Space, Enter|on a button: press it
+arrows, Tab|on a button: on to the next button or back
+Esc|on a button: end the program"
 
 # arguments | status | standard output (@help: the usage) | first line of standard error;
 # each for the game and for the launcher.
@@ -65,6 +77,13 @@ answer() {
         for option in "-h, --help" "-v, --version" "-platform name" "-display display" "-style style"; do
             grep -qF -- "  $option" "$work/out" || fail_with "$what: the usage does not list $option"
         done
+        # The keys, each beside what it does, under their heading.
+        sed -n '/^Keys:$/,/^$/p' "$work/out" >"$work/keys"
+        while IFS='|' read -r key does; do
+            grep -qE -- "^  $key +$does\$" "$work/keys" || fail_with "$what: the usage does not list the key $key: $does"
+        done <<<"$help_keys"
+        [ "$(tail -n1 "$work/out")" = "The manual tells more: man 6 vornels" ] ||
+            fail_with "$what: the usage does not end with the manual page"
     else
         [ "$(cat "$work/out")" = "$out" ] || fail_with "$what: standard output is not '$out'"
     fi
@@ -93,6 +112,9 @@ for program in "$game" "$launcher"; do
 done
 cmp -s <("${headless[@]}" "$game" --help) <("${headless[@]}" "$launcher" --help) ||
     fail "the launcher's usage is not the game's"
+# The page the usage points to is the one installed beside the command.
+page=$(MANPATH=$work/prefix/share/man man -w 6 vornels 2>&1) || fail "man 6 vornels: $page"
+[ "$page" = "$work/prefix/share/man/man6/vornels.6.gz" ] || fail "man 6 vornels finds $page"
 
 # started game folder: the program just launched with -platform offscreen
 # (in $game_pid) must become the game, running in that folder on Qt's

@@ -57,7 +57,7 @@ step "its control fields"
 [ "$(field Package)" = vornels ] || fail "package name $(field Package)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 version=$(dpkg-parsechangelog -l "$dist/changelog" -S Version)
-release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$dist/$id.metainfo.xml" | head -n1)
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$dist/$id.metainfo.xml.in" | head -n1)
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), changelog $version"
 [ "$release" = "$version" ] || fail "the newest release of the metainfo is $release, the changelog's $version"
 depends=$(field Depends)
@@ -87,6 +87,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for file in /usr/games/vornels /usr/libexec/vornels/vornels /usr/share/games/vornels/stro0.bmp \
     /usr/share/games/vornels/stro1.bmp /usr/share/games/vornels/VORNEL.TXT /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/$id.svg \
+    /usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
     /usr/share/man/man6/vornels.6.gz /usr/share/doc/vornels/copyright /usr/share/doc/vornels/changelog.gz \
     /usr/share/lintian/overrides/vornels; do
@@ -98,6 +99,10 @@ outside=$(grep -vx -e / -e '/usr/.*' "$work/contents" || true)
 
 step "its programs are hardened, their compiler's notes stripped"
 dpkg-deb -x "$deb" "$work/unpacked"
+# The menu entry and the metainfo as the build translated them.
+for file in applications/$id.desktop metainfo/$id.metainfo.xml; do
+    cmp -s "$work/unpacked/usr/share/$file" "$build/dist/$(basename "$file")" || fail "the package's $file is not the build's"
+done
 for program in usr/games/vornels usr/libexec/vornels/vornels; do
     # lintian checks RELRO, immediate binding and the fortified functions.
     readelf --dyn-syms -W "$work/unpacked/$program" >"$work/symbols"
@@ -123,7 +128,9 @@ root=$work/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 touch "$root/var/lib/dpkg/status"
 # The throwaway root has none of the libraries; this machine has them all.
-dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 ||
+# dpkg wants ldconfig and start-stop-daemon on the PATH, which on Debian a
+# user's PATH lacks (they are in /sbin).
+PATH=$PATH:/usr/sbin:/sbin dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 ||
     fail "dpkg -i: $(cat "$work/dpkg.log")"
 [ "$(dpkg-query --root="$root" -W -f '${Status}' vornels)" = "install ok installed" ] ||
     fail "dpkg does not list the package as installed"

@@ -9,12 +9,19 @@
 # protected-symlinks rule trusts it, so that a link planted by another user
 # can neither feed the table nor aim the save at a file not the planter's,
 # and by a player only if it is their own, since their save would take the
-# file from its owner. In two
-# parts: "any-user", and "root" for the rows that only root can set up
-# (skipped for anyone else).
+# file from its owner. A save that cannot be made (a read-only file, a
+# read-only mount, another user's file in a sticky folder) is said at the
+# start and refused at the end with its box, the file left as it was; in a
+# group's shared folder each member's save keeps the file the group's. In
+# two parts: "any-user", and "root" for the rows that only root can set up
+# (skipped for anyone else), which runs in a mount namespace of its own
+# where it can, for a read-only mount that vanishes with it.
 # Usage: files.sh <vornels binary> <assets folder> <part>
 set -euo pipefail
 
+if [ "$3" = root ] && [ "$(id -u)" = 0 ] && [ -z "${E2E_OWN_MOUNTS:-}" ] && unshare --mount true 2>/dev/null; then
+    E2E_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
 game=$(realpath "$1") assets=$(realpath "$2") part=$3
 . "$(dirname "$0")/lib.sh"
 parts any-user "root:the run folder of another user, a device node of our own, links of another user"
@@ -33,6 +40,20 @@ expect_new_file() { # what
 }
 unwritten() { printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$file"; }
 owner() { stat -c '%u:%g %a' "$1"; }
+# unsavable WHAT WHY: the start says that the save cannot be made, and why.
+unsavable() {
+    said "vornels: the best scores cannot be saved when the game ends: cannot write the file \"VORNEL.TXT\": $2" ||
+        fail "$1: the start did not say that the save cannot be made"
+}
+# end_refused WHAT: Esc ends the program (START holds the focus), the failed
+# save's box shows, SIGTERM closes it; the exit status of a failed save.
+end_refused() {
+    xdotool key Escape
+    wait_for 30 "$1: no box for the failed save" box_open
+    kill -TERM "$game_pid"
+    expect_end "$1"
+    ((end_status != 0 && end_status < 128)) || fail "$1: exit status $end_status"
+}
 
 # The rows anyone can run: pictures that are not files, a shared folder.
 part_any_user() {
@@ -82,6 +103,22 @@ part_any_user() {
     cmp -s "$work/other-name" "$work/before.txt" || fail "the file's other name was written"
     rm "$work/other-name"
 
+    step "the player's VORNEL.TXT made read-only: said at the start, refused with its box at the end, left as it was"
+    fresh_run_dir
+    unwritten
+    chmod 444 "$file"
+    [ "$(id -u)" != 0 ] || chown -R 65534:65534 "$work/run" # the player's own folder and file
+    cp "$file" "$work/before.txt"
+    was="$(stat -c %i "$file") $(owner "$file")"
+    launch "${as_player[@]}" "$game"
+    wait_for_play
+    unsavable "the read-only file" "Permission denied"
+    end_refused "the read-only file"
+    said 'Cannot write the file "VORNEL.TXT": Permission denied' || fail "the refusal's reason is not on standard error"
+    cmp -s "$file" "$work/before.txt" || fail "the read-only file was written"
+    [ "$(stat -c %i "$file") $(owner "$file")" = "$was" ] || fail "the read-only file is now $(owner "$file")"
+    [ -z "$(find "$work/run" -name '.VORNEL.TXT.*')" ] || fail "a new file was left: $(ls -A "$work/run")"
+
     step "a file-size limit: the save fails with its box and reason, the old file whole, no new file left"
     fresh_run_dir
     unwritten
@@ -100,19 +137,82 @@ part_any_user() {
     [ -z "$(find "$work/run" -name '.VORNEL.TXT.*')" ] || fail "a new file was left: $(ls -A "$work/run")"
 }
 
+# Users of the rows that need root, their user and group numbers all
+# different: two members of a group "games", and a third user.
+first=1001 first_group=1011 second=1002 second_group=1012 games=1003
+as_first=(setpriv --reuid="$first" --regid="$first_group" --groups="$games")
+as_second=(setpriv --reuid="$second" --regid="$second_group" --groups="$games")
+
 # The rows that need root.
 part_root() {
     step "a run as root in a player's folder: the file stays the player's"
     fresh_run_dir
     unwritten
-    chown -R 65534:65534 "$work/run"
+    chown -R "$first:$first_group" "$work/run"
     chmod 640 "$file"
     launch
     wait_for_play
     end
     [ "$end_status" = 0 ] || fail "exit status $end_status in the player's folder"
     expect_new_file "the player's file"
-    [ "$(owner "$file")" = "65534:65534 640" ] || fail "the player's file is now $(owner "$file")"
+    [ "$(owner "$file")" = "$first:$first_group 640" ] || fail "the player's file is now $(owner "$file")"
+
+    step "a group's shared folder without setgid: each member's save keeps the file the group's, and the other plays on"
+    fresh_run_dir
+    unwritten
+    chown "$first:$games" "$work/run" "$file"
+    chmod 775 "$work/run"
+    chmod 660 "$file"
+    for who in second first; do
+        if [ "$who" = second ]; then launch "${as_second[@]}" "$game"; else launch "${as_first[@]}" "$game"; fi
+        wait_for_play
+        end
+        [ "$end_status" = 0 ] || fail "the $who member's game: exit status $end_status"
+        said "Cannot" && fail "the $who member's game: an error"
+        expect_new_file "the $who member's save"
+        want=$([ "$who" = second ] && echo "$second" || echo "$first")
+        [ "$(owner "$file")" = "$want:$games 660" ] || fail "after the $who member's save the file is $(owner "$file")"
+        unwritten
+    done
+
+    step "a sticky folder that anyone may write, beside another user's game: said at the start, refused at the end"
+    fresh_run_dir
+    chown "$first:$first_group" "$file"
+    chmod 644 "$file"
+    chmod 1777 "$work/run"
+    launch setpriv --reuid="$first" --regid="$first_group" --clear-groups "$game"
+    wait_for_play
+    end
+    [ "$end_status" = 0 ] || fail "the first user's game: exit status $end_status"
+    unwritten
+    cp "$file" "$work/before.txt"
+    launch "${as_nobody[@]}" "$game"
+    wait_for_play
+    said "$work/run/.vornels.lock belongs to the user $first" || fail "the second user's start did not tell of the lock"
+    unsavable "the other user's file" "Permission denied"
+    end_refused "beside another user's game"
+    said 'Cannot write the file "VORNEL.TXT": Permission denied' || fail "the refusal's reason is not on standard error"
+    cmp -s "$file" "$work/before.txt" || fail "the other user's file was written"
+    [ "$(owner "$file")" = "$first:$first_group 644" ] || fail "the other user's file is now $(owner "$file")"
+
+    step "a read-only mount: said at the start, refused at the end, the file left as it was"
+    if [ -z "${E2E_OWN_MOUNTS:-}" ]; then
+        echo "   skipped: it needs a mount namespace of its own"
+    else
+        fresh_run_dir
+        unwritten
+        cp "$file" "$work/before.txt"
+        mount --bind "$work/run" "$work/run"
+        trap 'umount "$work/run" 2>/dev/null; cleanup' EXIT
+        mount -o remount,bind,ro "$work/run"
+        launch
+        wait_for_play
+        unsavable "the read-only mount" "Read-only file system"
+        end_refused "on a read-only mount"
+        umount "$work/run"
+        trap cleanup EXIT
+        cmp -s "$file" "$work/before.txt" || fail "the file on the read-only mount changed"
+    fi
 
     step "a link to a device node swapped in during the run: refused, the node untouched"
     fresh_run_dir
@@ -128,7 +228,8 @@ part_root() {
     [ -L "$file" ] || fail "the link was replaced"
 
     # Links as a table: what the row is, who runs the game, the run folder's
-    # mode and owner, the owners of the link and of the file it names, and
+    # mode and owner, the owners of the link and of the file it names (each
+    # USER:GROUP), and
     # whether it is followed. A refused link is the read's box, and the file
     # behind it keeps its bytes and mode; either way the link stays.
     while IFS='|' read -r what runner mode folder_owner link_owner target_owner followed; do
@@ -143,15 +244,15 @@ part_root() {
         printf '300\n200\n9\n8\n7\n6\n5\n4\n1\n' >"$target"
         cp "$target" "$work/target.before"
         chmod "$target_mode" "$target"
-        chown "$target_owner:$target_owner" "$target" "$work/elsewhere"
+        chown "$target_owner" "$target" "$work/elsewhere"
         [ "$mode" = 2775 ] && chmod 2775 "$work/elsewhere"
         ln -s "$target" "$file"
-        chown -h "$link_owner:$link_owner" "$file"
-        chown "$folder_owner:$folder_owner" "$work/run"
+        chown -h "$link_owner" "$file"
+        chown "$folder_owner" "$work/run"
         chmod "$mode" "$work/run"
         case $runner in
-        nobody) launch "${as_nobody[@]}" "$game" ;;
-        member) launch setpriv --reuid=65533 --regid=65534 --clear-groups "$game" ;; # of nobody's group
+        player) launch setpriv --reuid="$first" --regid="$first_group" --clear-groups "$game" ;;
+        member) launch setpriv --reuid="$second" --regid="$first_group" --clear-groups "$game" ;; # of the player's group
         *) launch ;;
         esac
         if [ "$followed" = followed ]; then
@@ -168,16 +269,16 @@ part_root() {
             cmp -s "$target" "$work/target.before" || fail "$what: the file behind the link changed"
         fi
         [ -L "$file" ] || fail "$what: the link was replaced"
-        [ "$(owner "$target")" = "$target_owner:$target_owner $target_mode" ] ||
+        [ "$(owner "$target")" = "$target_owner $target_mode" ] ||
             fail "$what: the file behind the link is now $(owner "$target")"
         [ -z "$(find "$work" -name '.target.*' -o -name '.VORNEL.TXT.*')" ] || fail "$what: a new file was left"
     done <<'ROWS'
-another user's link to root's file, run as root|root|755|0|65534|0|refused
-the player's own link to their own file|nobody|755|65534|65534|65534|followed
-another user's link to their own file, run as root|root|755|0|65534|65534|followed
-another user's link to their own file in a folder that anyone may write, run as root|root|1777|0|65534|65534|refused
-the player's own link in a folder that anyone may write|nobody|1777|0|65534|65534|followed
-another member's link to their own file in a group's shared folder, whose save would take it|member|2775|65534|65534|65534|refused
+another user's link to root's file, run as root|root|755|0:0|1001:1011|0:0|refused
+the player's own link to their own file|player|755|1001:1011|1001:1011|1001:1011|followed
+another user's link to their own file, run as root|root|755|0:0|1001:1011|1001:1011|followed
+another user's link to their own file in a folder that anyone may write, run as root|root|1777|0:0|1001:1011|1001:1011|refused
+the player's own link in a folder that anyone may write|player|1777|0:0|1001:1011|1001:1011|followed
+another member's link to their own file in a group's shared folder, whose save would take it|member|2775|1001:1011|1001:1011|1001:1011|refused
 ROWS
 }
 

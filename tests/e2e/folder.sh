@@ -9,15 +9,18 @@
 # The lock is the game's own: a folder that can be entered but not read is
 # locked, and one that takes no new file; a lock file that is a link or
 # that others may open, or a holder that is not a game, is said on standard
-# error and the game plays. In two parts: "any-user", and "root"
-# for a neighbour, another user who can read the player's folder or write
-# a shared one, who takes or plants what they can (skipped for anyone else).
+# error and the game plays. The running game keeps its lock when the lock
+# file is removed or replaced. A start in a PID namespace of its own, which
+# the kernel does not tell the holder, counts it as the game. In two parts:
+# "any-user", and "root" for a neighbour, another user who can read the
+# player's folder or write a shared one, who takes or plants what they can,
+# and for a PID namespace (skipped for anyone else).
 # Usage: folder.sh <vornels binary> <assets folder> <hold_lock> <part>
 set -euo pipefail
 
 game=$(realpath "$1") assets=$(realpath "$2") hold_lock=$(realpath "$3") part=$4
 . "$(dirname "$0")/lib.sh"
-parts any-user "root:a neighbour: another user beside the player's folder"
+parts any-user "root:a neighbour: another user beside the player's folder; a PID namespace of its own"
 start_display
 
 file=$work/run/VORNEL.TXT lock=$work/run/.vornels.lock
@@ -222,6 +225,28 @@ part_any_user() {
     stop "$impostor_pid"
     impostor_pid=""
 
+    # The lock file removed, or a copy renamed over it, under the running
+    # game: it locks the new file there, says nothing, and a second start
+    # is refused as ever.
+    for change in removed replaced; do
+        step "the lock file $change under a running game: the game locks it again, and a second start is refused"
+        start_game
+        expect_locked "the game before its lock file is $change"
+        was=$(stat -c %i "$lock")
+        if [ "$change" = removed ]; then
+            rm "$lock"
+        else
+            cp "$lock" "$work/run/copy" && mv "$work/run/copy" "$lock"
+        fi
+        locked_anew() { [ -f "$lock" ] && [ "$(stat -c %i "$lock")" != "$was" ] && holds_lock "$game_pid" "$lock"; }
+        wait_for 20 "the game did not lock the $change lock file" locked_anew
+        [ "$(stat -c '%a %u' "$lock")" = "600 $(id -u)" ] || fail "the new lock file is $(stat -c '%a %u' "$lock")"
+        second_start
+        expect_second_refused "the second start after the lock file was $change"
+        ! said "lock" || fail "the game spoke of its lock: $(cat "$work/game.log")"
+        end_game "the game whose lock file was $change"
+    done
+
     step "a game killed by SIGKILL leaves no lock: the next start runs"
     launch
     wait_for_play
@@ -386,6 +411,16 @@ part_root() {
     end_game "the game beside the neighbour"
     expect_saved "the game beside the neighbour"
     release
+
+    step "a second start in a PID namespace of its own, which cannot see the game: refused, its window said out of reach"
+    start_game
+    listing >"$work/before"
+    second_start unshare --pid --fork --mount-proc
+    expect_second_refused "the second start in a PID namespace of its own"
+    grep -qF "$busy, in another PID namespace: its window cannot be brought forward" "$work/second.log" ||
+        fail "the second start did not say that the window cannot be brought forward: $(cat "$work/second.log")"
+    listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
+    end_game "the game beside the start in a PID namespace of its own"
 
     # A shared folder that anyone may write (mode 1777, as /tmp), where the
     # neighbour plants the lock file before the player's first start.

@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a player installs it: the README's `cmake --install BUILD
 # --prefix ~/.local`, run by the player (by nobody when root runs this),
-# with a fresh home and XDG_DATA_HOME unset; the files a desktop needs; and
-# the command `vornels` started from the PATH under Xvfb, which runs the
-# game in the player's own folder, keeps the player's settings file through
-# later starts and installs, and takes newer pictures.
+# with a fresh home and XDG_DATA_HOME unset; the files a desktop needs, the
+# menu entry and the metainfo valid and translated; the command `vornels`
+# started from the PATH under Xvfb, which runs the game in the player's own
+# folder, keeps the player's settings file through later starts and
+# installs, and takes newer pictures; and the README's uninstall, which
+# takes away all the installs put, in every prefix, and keeps the scores.
 # In two parts: "any-user", and "root" for the launcher run by root in a
 # data folder of another user's (skipped for anyone else), which runs in a
 # mount namespace of its own, where /etc may be covered by an overlay that
@@ -23,9 +25,15 @@ id=org.vornels.Vornels
 export HOME=$work/home
 unset XDG_DATA_HOME
 prefix=$HOME/.local data=$HOME/.local/share/games/vornels player=$HOME/.local/share/vornels
+source=$(realpath "$(dirname "$0")/../..")
 chmod 755 "$work"
 mkdir -p "$HOME" "$work/run"
 [ "$(id -u)" != 0 ] || chown 65534:65534 "$HOME"
+# This script's installs are written down in a record of its own, which
+# its uninstall reads: the build folder's own is for whoever built it.
+export VORNELS_INSTALL_RECORD=$work/install_record.txt
+touch "$VORNELS_INSTALL_RECORD"
+[ "$(id -u)" != 0 ] || chown 65534:65534 "$VORNELS_INSTALL_RECORD"
 
 # install_for_player: the README's install for oneself, by the player. As
 # root the player is nobody, who may not write the list of installed files
@@ -54,7 +62,8 @@ step "cmake --install puts the game under ~/.local, and nothing in the player's 
 install_for_player
 for file in bin/vornels libexec/vornels/vornels share/games/vornels/stro0.bmp share/games/vornels/stro1.bmp \
     share/games/vornels/VORNEL.TXT share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/$id.svg share/man/man6/vornels.6.gz share/doc/vornels/copyright; do
+    share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/symbolic/apps/$id-symbolic.svg \
+    share/man/man6/vornels.6.gz share/doc/vornels/copyright; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ ! -e "$player" ] || fail "the install made the player's folder: $(ls -A "$player")"
@@ -71,13 +80,46 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 step "the menu entry, the software centre's description and the manual page are valid"
-desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
-    fail "appstreamcli validate: $(cat "$work/appstream.log")"
+entry=$prefix/share/applications/$id.desktop metainfo=$prefix/share/metainfo/$id.metainfo.xml
+desktop-file-validate "$entry" >"$work/desktop.log" 2>&1 || fail "desktop-file-validate: $(cat "$work/desktop.log")"
+[ ! -s "$work/desktop.log" ] || fail "desktop-file-validate warns: $(cat "$work/desktop.log")"
+# The project has no homepage yet, and names none: AppStream 1.0 warns of
+# that alone, and is told so by name; 0.16 (Debian 12) knows no such tag.
+appstream=(appstreamcli validate --pedantic --no-net)
+told=$("${appstream[@]}" --override=url-homepage-missing=info "$metainfo" 2>&1 || true)
+[[ "$told" == *"'url-homepage-missing' is not recognized"* ]] || appstream+=(--override=url-homepage-missing=info)
+"${appstream[@]}" "$metainfo" >"$work/appstream.log" 2>&1 || fail "${appstream[*]}: $(cat "$work/appstream.log")"
 warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/vornels.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page: $warnings"
-grep -qx "Exec=vornels" "$prefix/share/applications/$id.desktop" || fail "the entry does not run vornels"
-grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the entry does not name the icon"
+grep -qx "Exec=vornels" "$entry" || fail "the entry does not run vornels"
+grep -qx "Icon=$id" "$entry" || fail "the entry does not name the icon"
+grep -qx "StartupNotify=true" "$entry" || fail "the entry does not let the desktop follow the start"
+! grep -q "https\?://" "$metainfo" || fail "the metainfo names an address: $(grep "https\?://" "$metainfo")"
+
+step "the menu entry and the metainfo in every language, read back in French"
+# key=value of the entry, or the text of an element of the metainfo, in a language.
+entry_value() { sed -n "s/^$1=//p" "$entry"; }
+in_language() { xmllint --xpath "string($1[@xml:lang='$2'])" "$metainfo"; }
+while read -r language; do
+    case "$language" in '' | '#'*) continue ;; esac
+    for key in Name GenericName Comment Keywords; do
+        [ -n "$(entry_value "$key\\[$language\\]")" ] || fail "the entry has no ${key}[$language]"
+    done
+    [ -n "$(in_language /component/summary "$language")" ] || fail "the metainfo has no summary in $language"
+    paragraphs=$(xmllint --xpath "count(/component/description/p[not(@xml:lang)])" "$metainfo")
+    translated=$(xmllint --xpath "count(/component/description/p[@xml:lang='$language'])" "$metainfo")
+    if [ "$paragraphs" = 0 ] || [ "$translated" != "$paragraphs" ]; then
+        fail "the description has $translated of its $paragraphs paragraphs in $language"
+    fi
+done <"$source/po/LINGUAS"
+[ "$(entry_value 'GenericName\[fr\]')" = "Casse-tête de joyaux qui tombent" ] || fail "GenericName[fr]: $(entry_value 'GenericName\[fr\]')"
+[ "$(entry_value 'Comment\[fr\]')" = "Alignez trois joyaux identiques et regardez-les disparaître" ] ||
+    fail "Comment[fr]: $(entry_value 'Comment\[fr\]')"
+[ "$(in_language /component/summary fr)" = "$(entry_value 'Comment\[fr\]')" ] ||
+    fail "the French summary: $(in_language /component/summary fr)"
+in_language /component/description/p fr | grep -q "^Un trio de joyaux tombe dans un puits large de six cases\." ||
+    fail "the French description: $(in_language /component/description/p fr)"
+[ "$(entry_value Comment)" = "Line up three equal jewels and watch them vanish" ] || fail "Comment: $(entry_value Comment)"
 
 start_display
 start_window_manager
@@ -105,37 +147,63 @@ end_with_esc() {
 # The rows that need root: what the launcher makes in another user's
 # folder is that user's, and a link planted there is never written through.
 part_root() {
+    # The user, whose user and group numbers differ.
+    local user=1001:1002
     step "run as root with another user's data folder: what the launcher and the game make is that user's"
     chmod 755 "$work"
     local other=$work/other made
     mkdir -p "$other"
-    chown 65534:65534 "$other"
+    chown "$user" "$other"
     export XDG_DATA_HOME=$other/.local/share
     echo precious >"$work/precious"
     launch vornels
     wait_for_play
     made=$(cd "$other" && find . -printf '%U:%G %p\n' | sort | paste -sd' ')
-    [ "$made" = "$(printf '65534:65534 %s\n' . ./.local ./.local/share ./.local/share/vornels \
+    [ "$made" = "$(printf "$user %s\\n" . ./.local ./.local/share ./.local/share/vornels \
         ./.local/share/vornels/.vornels.lock ./.local/share/vornels/VORNEL.TXT ./.local/share/vornels/stro0.bmp \
         ./.local/share/vornels/stro1.bmp |
         sort | paste -sd' ')" ] || fail "the launcher made $made"
     end_with_esc
-    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")" = 65534:65534 ] ||
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")" = "$user" ] ||
         fail "the saved file is $(stat -c %u:%g "$XDG_DATA_HOME/vornels/VORNEL.TXT")"
 
     step "run as root, a picture in the player's folder planted as a link: replaced, never written through"
     rm "$XDG_DATA_HOME/vornels/stro0.bmp"
     ln -s "$work/precious" "$XDG_DATA_HOME/vornels/stro0.bmp"
-    chown -h 65534:65534 "$XDG_DATA_HOME/vornels/stro0.bmp"
+    chown -h "$user" "$XDG_DATA_HOME/vornels/stro0.bmp"
     launch vornels
     wait_for_play
     [ "$(cat "$work/precious")" = precious ] || fail "the file behind the planted link was written"
     [ ! -L "$XDG_DATA_HOME/vornels/stro0.bmp" ] || fail "the planted link is still there"
     cmp -s "$XDG_DATA_HOME/vornels/stro0.bmp" "$data/stro0.bmp" ||
         fail "stro0.bmp is not the installed one"
-    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = 65534:65534 ] ||
+    [ "$(stat -c %u:%g "$XDG_DATA_HOME/vornels/stro0.bmp")" = "$user" ] ||
         fail "the new stro0.bmp is not the player's"
     end_with_esc
+
+    step "run as root for a user whose ~/.local is root's: what the launcher makes is the user's, who then plays"
+    local home=$work/user
+    mkdir -p "$home/.local"
+    chown "$user" "$home" # its .local stays root's, as an install with sudo leaves it
+    launch env -u XDG_DATA_HOME HOME="$home" vornels
+    wait_for_play
+    made=$(cd "$home/.local" && find share -printf '%U:%G %p\n' | sort | paste -sd' ')
+    [ "$made" = "$(printf "$user %s\\n" share share/vornels share/vornels/.vornels.lock share/vornels/VORNEL.TXT \
+        share/vornels/stro0.bmp share/vornels/stro1.bmp | sort | paste -sd' ')" ] ||
+        fail "the launcher made $made"
+    end_with_esc
+    launch env -u XDG_DATA_HOME HOME="$home" setpriv --reuid="${user%:*}" --regid="${user#*:}" --clear-groups vornels
+    wait_for_play
+    ! said "cannot" || fail "the user's own start refused"
+    play_two_points
+    xdotool key Escape # START holds the focus: the program ends
+    expect_end "the user's own game, after Esc at game over"
+    [ "$end_status" = 0 ] || fail "the user's own game: exit status $end_status"
+    # The game of 2 points, below all five, fell out of the table into line 8: saved.
+    [ "$(sed -n 8p "$home/.local/share/vornels/VORNEL.TXT" | tr -d '\r')" = 2 ] ||
+        fail "the user's game was not saved: $(od -An -c "$home/.local/share/vornels/VORNEL.TXT" | tr -s ' ')"
+    [ "$(stat -c %u:%g "$home/.local/share/vornels/VORNEL.TXT")" = "$user" ] ||
+        fail "the user's saved file is $(stat -c %u:%g "$home/.local/share/vornels/VORNEL.TXT")"
 
     # Where the launcher must not write: /etc, seen through an overlay whose
     # upper folder, on a tmpfs of this namespace's own, holds whatever is
@@ -310,6 +378,29 @@ part_any_user() {
     chmod 555 "$work/shared/vornels"
     export XDG_DATA_HOME=$work/shared
     refused "cannot write in the folder $XDG_DATA_HOME/vornels for the best scores: Permission denied" "${as_player[@]}"
+
+    step "the uninstall takes away what the three installs put, from both prefixes, and keeps the scores"
+    # The player's folders as they stand: every file with its bytes.
+    players() {
+        local home
+        for home in "$work/home" "$work/earlier"; do
+            echo "$home:"
+            (cd "$home/.local/share/vornels" && find . -type f -exec md5sum {} + | sort) || echo "no player's folder"
+        done
+    }
+    players >"$work/players.before"
+    [ "$(grep -c 'VORNEL.TXT$' "$work/players.before")" = 2 ] || fail "no scores to keep: $(cat "$work/players.before")"
+    "$cmake" --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+        fail "the uninstall failed: $(cat "$work/uninstall.log")"
+    for home in "$work/home" "$work/earlier"; do
+        left=$(cd "$home" && find .local -path .local/share/vornels -prune -o -print | sort | paste -sd' ')
+        [ "$left" = ".local .local/share" ] || fail "left in $home beside the player's folder: $left"
+    done
+    players | cmp -s - "$work/players.before" || fail "the player's files changed: $(players | diff "$work/players.before" -)"
+    [ ! -e "$VORNELS_INSTALL_RECORD" ] || fail "the record is left: $(cat "$VORNELS_INSTALL_RECORD")"
+    "$cmake" --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+        fail "a second uninstall failed: $(cat "$work/uninstall.log")"
+    grep -q "Nothing to uninstall" "$work/uninstall.log" || fail "a second uninstall: $(cat "$work/uninstall.log")"
 }
 
 run_part

@@ -87,6 +87,22 @@ needs_root() {
     echo "SKIP: needs root: $*"
     exit 77
 }
+# As root, the rows of a player whom file permissions stop run as nobody,
+# who must reach the build and the source: a clone in a folder that nobody
+# may not enter (root's home, mode 700) is shown to them in a mount
+# namespace of the script's own (see show_to_nobody), so that the build's
+# absolute paths still hold. No folder's mode is changed.
+nobody_needs=()
+if [ "$(id -u)" = 0 ]; then
+    nobody_needs=("$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")" "$(dirname "$game")" ${build:+"$build"})
+    for path in "${nobody_needs[@]}"; do
+        setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$path" && continue
+        if [ -z "${E2E_OWN_MOUNTS:-}" ] && unshare --mount true 2>/dev/null; then
+            E2E_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+        fi
+        break
+    done
+fi
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0 waited=""
 
@@ -280,6 +296,52 @@ crlf() { printf '%s\r\n' "$@"; }
 as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 as_player=()
 [ "$(id -u)" != 0 ] || as_player=("${as_nobody[@]}")
+
+# show_to_nobody PATH...: each folder on the way to a PATH that nobody may
+# not enter is covered, in this mount namespace, by a folder that anyone
+# may enter and that holds only the ways on to the PATHs, each the folder
+# itself bound there. The cover is made on a tmpfs in $work and moved into
+# place, so that nothing stays mounted in $work for its removal.
+show_to_nobody() {
+    local path dir part other child children=() cover=$work/.cover
+    for path in "$@"; do
+        "${as_nobody[@]}" test -x "$path" && continue
+        dir=""
+        IFS=/ read -r -a parts <<<"${path#/}"
+        for part in "${parts[@]}"; do
+            if [ -n "$dir" ] && ! "${as_nobody[@]}" test -x "$dir"; then
+                children=()
+                for other in "$@"; do
+                    [[ "$other/" == "$dir/"?* ]] || continue
+                    child=${other#"$dir/"} && child=${child%%/*}
+                    [[ " ${children[*]} " == *" $child "* ]] || children+=("$child")
+                done
+                mkdir "$cover"
+                mount -t tmpfs -o mode=755,size=1m tmpfs "$cover"
+                for child in "${children[@]}"; do
+                    mkdir "$cover/$child"
+                    mount --rbind "$dir/$child" "$cover/$child" ||
+                        { umount -R "$cover"; fail "could not show $dir/$child to nobody"; }
+                done
+                mount --move "$cover" "$dir" || { umount -R "$cover"; fail "could not cover $dir for nobody"; }
+                rmdir "$cover"
+            fi
+            dir=$dir/$part
+        done
+        "${as_nobody[@]}" test -x "$path" || fail "nobody, who runs the rows of another user, cannot reach $path"
+    done
+}
+if [ ${#nobody_needs[@]} -gt 0 ]; then
+    if [ -n "${E2E_OWN_MOUNTS:-}" ]; then
+        show_to_nobody "${nobody_needs[@]}"
+    else
+        for path in "${nobody_needs[@]}"; do
+            "${as_nobody[@]}" test -x "$path" ||
+                echo "note: nobody cannot reach $path, and no mount namespace can be made to show it to them:" \
+                    "the rows run as nobody fail" >&2
+        done
+    fi
+fi
 
 # gone: whether the program has ended.
 gone() { ! kill -0 "$game_pid" 2>/dev/null; }

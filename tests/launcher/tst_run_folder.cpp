@@ -65,6 +65,17 @@ QString fill(const fs::path& data, const fs::path& folder)
 
 const QStringList filled{"VORNEL.TXT", "stro0.bmp", "stro1.bmp"};
 
+// A user and a group of numbers that differ, for root's fills.
+constexpr uid_t user = 1001;
+constexpr gid_t userGroup = 1002;
+
+// "UID:GID" of a name, not following a link.
+QString ownerOf(const fs::path& path)
+{
+    struct stat st = {};
+    return ::lstat(path.c_str(), &st) == 0 ? QString("%1:%2").arg(st.st_uid).arg(st.st_gid) : "nothing";
+}
+
 } // namespace
 
 // What stands under a name in the folder before a later fill.
@@ -114,6 +125,28 @@ class RunFolderTest : public QObject {
             QVERIFY2((perms & fs::perms::owner_write) != fs::perms::none, name.c_str());
             QCOMPARE(perms, fs::perms(0644));
         }
+    }
+
+    // Run by root for a user whose ~/.local is root's (made by an install
+    // run with sudo): every folder made and every file in them is the
+    // user's, with the group of the user's home, whoever owns the folder
+    // just above; what was there keeps its owner.
+    void rootFillsForTheUser()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user needs root");
+        QTemporaryDir dir;
+        const fs::path home = fs::path(dir.path().toStdString()) / "home";
+        fs::create_directories(home / ".local");
+        QCOMPARE(::chown(home.c_str(), user, userGroup), 0);
+        const fs::path folder = home / ".local/share/vornels";
+        QCOMPARE(fill(data_, folder), QString());
+        const QString theirs = QString("%1:%2").arg(user).arg(userGroup);
+        for (const fs::path& made : {folder.parent_path(), folder})
+            QCOMPARE(ownerOf(made), theirs);
+        for (const QString& name : filled)
+            QCOMPARE(ownerOf(folder / name.toStdString()), theirs);
+        QCOMPARE(ownerOf(home / ".local"), QString("0:0"));
     }
 
     // A later fill: the settings file stays the player's whatever it holds;

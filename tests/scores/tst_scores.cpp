@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "accessible.h"
 #include "game_window.h"
 #include "run_folder.h"
 #include "toolkit/convert.h"
@@ -261,8 +262,19 @@ class ScoresTest : public QObject {
         QCOMPARE(rank, s.rank);
         QCOMPARE(bestList[7], s.rankText);
         QCOMPARE(markerRow(w->canvas()), s.marker);
+        // A screen reader reads the panel as a list of its five rows, the
+        // marked one selected.
+        const auto read = [&] { return readList(onlyChild(accessibleWindow(w.form()), QAccessible::List)); };
+        QStringList rows;
+        for (const std::string& row : s.table)
+            rows << QString::fromStdString(row);
+        QCOMPARE(read().title, QString("BEST SCORE :"));
+        QCOMPARE(read().rows, rows);
+        QCOMPARE(read().selected, s.marker ? QList<int>{s.marker} : QList<int>{});
         repaint(w);
         QCOMPARE(markerRow(w->canvas()), s.repainted);
+        QCOMPARE(read().rows, rows);
+        QCOMPARE(read().selected, s.repainted ? QList<int>{s.repainted} : QList<int>{});
     }
 
     // The panel: its title and the five rows at their places, in the game's

@@ -7,7 +7,11 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +28,9 @@ namespace {
 constexpr const char* lockName = ".test.lock";
 constexpr const char* kept = "KEPT.TXT";
 constexpr uid_t nobody = 65534;
+// A user and a group of numbers that differ from each other and from nobody's.
+constexpr uid_t user = 1001;
+constexpr gid_t userGroup = 1002;
 const bool root = ::geteuid() == 0;
 
 enum class Kind {
@@ -32,6 +39,7 @@ enum class Kind {
     AnotherProgramHere,   // sleep(1), in the folder, with a POSIX lock of its own
     AnotherUserHere,      // this program in the folder, then turned into nobody (root only)
     KeptFileReader,       // a read lock on the kept file (its open file description's)
+    ThisProgramKeeping,   // this test program here, which keeps its lock as the lock file changes
 };
 
 std::string userName(uid_t uid)
@@ -66,7 +74,12 @@ class Holder {
         if (pid_ == 0) {
             ::close(ready[0]);
             const char state = take(folder, kind, ready[1]);
+            // The file it holds, looked at before the test may change it.
+            struct stat held = {};
+            ::stat(lockName, &held);
             [[maybe_unused]] const ssize_t written = ::write(ready[1], &state, 1);
+            if (kind == Kind::ThisProgramKeeping && state == 'h')
+                follow(ready[1], held);
             for (;;)
                 ::pause();
         }
@@ -77,9 +90,30 @@ class Holder {
         // its exec, when it is that program.
         while (held_ && kind == Kind::AnotherProgramHere && ::read(ready[0], &state, 1) > 0) {
         }
-        ::close(ready[0]);
+        if (kind == Kind::ThisProgramKeeping)
+            reports_ = ready[0];
+        else
+            ::close(ready[0]);
     }
-    ~Holder() { kill(); }
+    ~Holder()
+    {
+        kill();
+        if (reports_ >= 0)
+            ::close(reports_);
+    }
+
+    // A keeping holder's next word on a change of the lock file: "taken"
+    // again, or "lost" and why; "nothing" when it says nothing in 30 s (a
+    // hang).
+    QString nextReport() const
+    {
+        std::string line;
+        char c = 0;
+        pollfd ready = {reports_, POLLIN, 0};
+        while (::poll(&ready, 1, 30000) == 1 && ::read(reports_, &c, 1) == 1 && c != '\n')
+            line += c;
+        return c == '\n' ? QString::fromStdString(line) : QString("nothing");
+    }
     Holder(const Holder&) = delete;
     Holder& operator=(const Holder&) = delete;
 
@@ -119,12 +153,36 @@ class Holder {
                 ::execl("/bin/sleep", "sleep", "1000", nullptr);
             ::_exit(1);
         }
-        const auto* lock = new FolderLock(lockName, kept, kind == Kind::ThisProgramElsewhere ? folder : ".");
+        taken = new FolderLock(lockName, kept, kind == Kind::ThisProgramElsewhere ? folder : ".");
         if (kind == Kind::AnotherUserHere &&
             (::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0))
             return 'n';
-        return lock->state() == FolderLock::State::Held ? 'h' : 'n';
+        return taken->state() == FolderLock::State::Held ? 'h' : 'n';
     }
+
+    // As the game's event loop does: waits for the lock file to change and
+    // keeps the lock, saying "taken" when it took it again on another file
+    // and "lost WHY" when it could not.
+    [[noreturn]] static void follow(int report, struct stat held)
+    {
+        for (;;) {
+            pollfd changed = {taken->changes(), POLLIN, 0};
+            if (::poll(&changed, 1, -1) != 1)
+                continue;
+            std::string said;
+            struct stat now = {};
+            if (!taken->keep())
+                said = "lost " + taken->why() + "\n";
+            else if (::stat(lockName, &now) == 0 && (now.st_dev != held.st_dev || now.st_ino != held.st_ino))
+                said = "taken\n";
+            held = now;
+            if (!said.empty() && ::write(report, said.data(), said.size()) != ssize_t(said.size()))
+                ::_exit(1);
+        }
+    }
+
+    static inline FolderLock* taken = nullptr; // the child's lock, for as long as it lives
+    int reports_ = -1;
 
     pid_t pid_ = -1;
     bool held_ = false;
@@ -232,6 +290,76 @@ class FolderLockTest : public QObject {
         QCOMPARE(::chmod(folder.c_str(), 0700), 0);
     }
 
+    // The running program keeps the folder's key: its lock file removed,
+    // moved away or replaced by a copy, it takes the lock again on the new
+    // file there (made anew, only its owner's, where there is none), and a
+    // second start still finds it running. Replaced by a link or by
+    // another user's file, which it does not trust, it says that it has
+    // lost the lock, and why; the thing planted stays as it is.
+    void keepsTheKey_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("othersFolder"); // as root, in another user's folder
+        QTest::addColumn<QString>("report");    // "taken", or "lost WHY" (LOCK the lock file)
+        QTest::newRow("removed") << "remove" << false << "taken";
+        QTest::newRow("moved away") << "move away" << false << "taken";
+        QTest::newRow("a copy renamed over it") << "copy over" << false << "taken";
+        QTest::newRow("a link renamed over it") << "link over" << false << "lost LOCK is a link";
+        if (root) {
+            QTest::newRow("removed, as root in another user's folder") << "remove" << true << "taken";
+            QTest::newRow("another user's copy renamed over it")
+                << "nobody's copy over" << false << "lost LOCK belongs to the user nobody";
+        }
+    }
+    void keepsTheKey()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, othersFolder);
+        QFETCH(QString, report);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString(), path = folder + "/" + lockName;
+        const std::string copy = folder + "/copy";
+        if (othersFolder)
+            QCOMPARE(::chown(folder.c_str(), user, userGroup), 0);
+        put(folder + "/" + kept, 0600);
+        Holder holder(folder, Kind::ThisProgramKeeping);
+        QVERIFY(holder.held());
+        if (change == "remove") {
+            QCOMPARE(::unlink(path.c_str()), 0);
+        } else if (change == "move away") {
+            QCOMPARE(::rename(path.c_str(), (folder + "/away").c_str()), 0);
+        } else if (change == "link over") {
+            QCOMPARE(::symlink(kept, copy.c_str()), 0);
+            QCOMPARE(::rename(copy.c_str(), path.c_str()), 0);
+        } else {
+            put(copy, 0600);
+            if (change.startsWith("nobody's"))
+                QCOMPARE(::chown(copy.c_str(), nobody, nobody), 0);
+            QCOMPARE(::rename(copy.c_str(), path.c_str()), 0);
+        }
+        const QString planted = looks(path);
+        QCOMPARE(holder.nextReport(), report.replace("LOCK", QString::fromStdString(path)));
+
+        const FolderLock second(lockName, kept, folder);
+        if (report == "taken") {
+            QCOMPARE(stateName(second.state()), QString("busy"));
+            QCOMPARE(second.holder(), long(holder.pid()));
+            struct stat st = {};
+            QCOMPARE(::lstat(path.c_str(), &st), 0);
+            QVERIFY(S_ISREG(st.st_mode));
+            QCOMPARE(st.st_mode & 07777, mode_t(0600));
+            QCOMPARE(st.st_uid, othersFolder ? user : ::geteuid());
+            QCOMPARE(st.st_gid, othersFolder ? userGroup : ::getegid());
+            // And the new lock file is watched in its turn.
+            QCOMPARE(::unlink(path.c_str()), 0);
+            QCOMPARE(holder.nextReport(), QString("taken"));
+            QCOMPARE(stateName(FolderLock(lockName, kept, folder).state()), QString("busy"));
+        } else {
+            QCOMPARE(stateName(second.state()), QString("unavailable"));
+            QCOMPARE(looks(path), planted);
+        }
+    }
+
     // A holder killed by SIGKILL leaves no lock behind.
     void killedHolderLeavesNoLock()
     {
@@ -242,6 +370,63 @@ class FolderLockTest : public QObject {
         QCOMPARE(stateName(FolderLock(lockName, kept, folder).state()), QString("busy"));
         QVERIFY(holder.kill());
         QCOMPARE(stateName(FolderLock(lockName, kept, folder).state()), QString("held"));
+    }
+
+    // A start in a PID namespace of its own, with its own /proc (as a
+    // sandbox starts it), is told no process for the holder of the lock
+    // file: only the player or root can hold that file, so it is the
+    // player's game, Busy, though its window cannot be brought forward.
+    // Without a holder the start there holds the lock.
+    void holderOutOfSight()
+    {
+        if (!root)
+            QSKIP("a PID namespace of its own needs root");
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        put(folder + "/" + kept, 0600);
+        // What a start in a namespace of its own finds: "STATE HOLDER", and why.
+        const auto startOutOfSight = [&folder]() -> QString {
+            int said[2];
+            if (::pipe(said) != 0)
+                return "no pipe";
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(said[0]);
+                if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                    ::_exit(2);
+                const pid_t first = ::fork(); // the namespace's first process
+                if (first == 0) {
+                    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                        ::_exit(3);
+                    const FolderLock lock(lockName, kept, folder);
+                    const std::string answer = stateName(lock.state()).toStdString() + " " +
+                                               std::to_string(lock.holder()) + " " + lock.why();
+                    ::_exit(::write(said[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0 : 4);
+                }
+                int status = -1;
+                ::_exit(first > 0 && ::waitpid(first, &status, 0) == first && WIFEXITED(status)
+                            ? WEXITSTATUS(status)
+                            : 5);
+            }
+            ::close(said[1]);
+            char text[512] = {};
+            const ssize_t got = ::read(said[0], text, sizeof text - 1);
+            ::close(said[0]);
+            int status = -1;
+            ::waitpid(child, &status, 0);
+            return got > 0 ? QString(text) : QString("no answer, status %1").arg(status);
+        };
+        {
+            Holder holder(folder, Kind::ThisProgramHere);
+            QVERIFY(holder.held());
+            QCOMPARE(startOutOfSight(), QString("busy 0 "));
+            // The same start in sight of the holder names it.
+            const FolderLock inSight(lockName, kept, folder);
+            QCOMPARE(stateName(inSight.state()), QString("busy"));
+            QCOMPARE(inSight.holder(), long(holder.pid()));
+        }
+        QCOMPARE(startOutOfSight(), QString("held 0 "));
     }
 
     // What is at the lock file's name and might be another's to lock, or
@@ -321,9 +506,10 @@ class FolderLockTest : public QObject {
         QFETCH(bool, othersFolder);
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString(), path = folder + "/" + lockName;
-        const uid_t owner = othersFolder ? nobody : ::geteuid();
+        const uid_t owner = othersFolder ? user : ::geteuid();
+        const gid_t group = othersFolder ? userGroup : ::getegid();
         if (othersFolder)
-            QCOMPARE(::chown(folder.c_str(), nobody, nobody), 0);
+            QCOMPARE(::chown(folder.c_str(), user, userGroup), 0);
         const mode_t old = ::umask(mode_t(mask));
         const FolderLock lock(lockName, kept, folder);
         ::umask(old);
@@ -333,13 +519,15 @@ class FolderLockTest : public QObject {
         QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
         QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
         QCOMPARE(listing(dir.path()), QStringList{lockName});
         if (othersFolder) {
             // The folder's owner's own start finds the lock held, by root.
             const pid_t child = ::fork();
             if (child == 0) {
-                const bool dropped =
-                    ::setresgid(nobody, nobody, nobody) == 0 && ::setresuid(nobody, nobody, nobody) == 0;
+                const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                                     ::setresgid(userGroup, userGroup, userGroup) == 0 &&
+                                     ::setresuid(user, user, user) == 0;
                 const FolderLock theirs(lockName, kept, folder);
                 ::_exit(dropped && theirs.why().find(" is held by process ") != std::string::npos ? 0 : 1);
             }

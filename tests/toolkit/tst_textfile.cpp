@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,8 +26,15 @@
 
 namespace {
 
-constexpr uid_t other = 65534;  // nobody
-constexpr uid_t player = 65533; // a third user, of nobody's group
+// Users and groups of numbers that all differ, so that an owner and a group
+// given the wrong way round show.
+constexpr uid_t other = 1001;       // another user
+constexpr gid_t otherGroup = 1002;  // their group
+constexpr uid_t player = 1003;      // a third user, of the other's group
+constexpr gid_t playerGroup = 1004; // the third user's own group
+
+// The group of a user of the fixtures: theirs, or the process's own.
+gid_t groupOf(uid_t user) { return user == other ? otherGroup : user == player ? playerGroup : ::getegid(); }
 
 std::string contentsOf(const std::string& path)
 {
@@ -49,17 +58,19 @@ QStringList listing(const QString& folder)
                                   QDir::Name);
 }
 
-// Acts as another user, group and no other groups, while it lives: root
-// sets only its effective ids, so that it can come back.
+// Acts as another user, group and those other groups (none unless
+// given), while it lives: root sets only its effective ids, so that it can
+// come back.
 class ActingAs {
   public:
-    ActingAs(uid_t uid, gid_t gid)
+    ActingAs(uid_t uid, gid_t gid, const std::vector<gid_t>& others = {})
     {
         if (uid == ::geteuid())
             return;
         groups_.resize(size_t(::getgroups(0, nullptr)));
         groups_.resize(size_t(::getgroups(int(groups_.size()), groups_.data())));
-        acting_ = ::setgroups(0, nullptr) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+        acting_ =
+            ::setgroups(others.size(), others.data()) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
     }
     ~ActingAs()
     {
@@ -107,6 +118,54 @@ QStringList tree(const QString& folder)
         names << it.next().mid(folder.size());
     names.sort();
     return names;
+}
+
+// A group of the running user's beside its own, for the rows about a file's
+// group that any user runs; as root any number will do. 0 when it has none.
+gid_t secondGroup()
+{
+    if (::geteuid() == 0)
+        return 1005;
+    std::vector<gid_t> groups(size_t(::getgroups(0, nullptr)));
+    groups.resize(size_t(::getgroups(int(groups.size()), groups.data())));
+    for (const gid_t group : groups)
+        if (group != ::getegid())
+            return group;
+    return 0;
+}
+
+// The save's people: "me", whom file permissions stop (as root the third
+// user); "other", another user; "root"; and the group "games", of which
+// "me" is one in the rows that say so.
+uid_t userNamed(const QString& who)
+{
+    if (who == "root")
+        return 0;
+    if (who == "other")
+        return other;
+    return ::geteuid() == 0 ? player : ::geteuid();
+}
+gid_t groupNamed(const QString& group)
+{
+    return group == "games" ? secondGroup() : group == "root" ? 0 : groupOf(userNamed(group));
+}
+
+// "OWNER:GROUP MODE" of a file, in the names above where they fit.
+QString ownership(const std::string& path)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    QString owner = QString::number(st.st_uid), group = QString::number(st.st_gid);
+    for (const char* who : {"me", "other", "root"}) {
+        if (st.st_uid == userNamed(who))
+            owner = who;
+        if (st.st_gid == groupNamed(who))
+            group = who;
+    }
+    if (st.st_gid == groupNamed("games"))
+        group = "games";
+    return QString("%1:%2 %3").arg(owner, group).arg(st.st_mode & 07777, 4, 8, QChar('0'));
 }
 
 } // namespace
@@ -159,8 +218,7 @@ class FilesTest : public QObject {
         QFETCH(uint, folderMode);
         QFETCH(uint, folderOwner);
         QFETCH(QString, refusal);
-        // Every row has a file of another user (nobody), which only root can
-        // make, and which is nobody's own when the tests run as nobody.
+        // Every row has a file of another user, which only root can make.
         if (::geteuid() != 0)
             QSKIP("files of another user need root");
         QTemporaryDir dir;
@@ -168,17 +226,17 @@ class FilesTest : public QObject {
         const std::string link = folder + "/VORNEL.TXT", target = dir.path().toStdString() + "/target";
         QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
         put(target, "1\r\n2\r\n", 0640);
-        QCOMPARE(::chown(target.c_str(), targetOwner, targetOwner), 0);
+        QCOMPARE(::chown(target.c_str(), targetOwner, groupOf(targetOwner)), 0);
         QCOMPARE(::symlink(target.c_str(), link.c_str()), 0);
-        QCOMPARE(::lchown(link.c_str(), linkOwner, linkOwner), 0);
-        QCOMPARE(::chown(folder.c_str(), folderOwner, folderOwner), 0);
+        QCOMPARE(::lchown(link.c_str(), linkOwner, groupOf(linkOwner)), 0);
+        QCOMPARE(::chown(folder.c_str(), folderOwner, groupOf(folderOwner)), 0);
         QCOMPARE(::chmod(folder.c_str(), folderMode), 0);
-        // A player shares nobody's group, which may write both folders: a
+        // A player shares the other's group, which may write both folders: a
         // save could replace the file.
-        QCOMPARE(::chown(dir.path().toLocal8Bit().constData(), 0, other), 0);
+        QCOMPARE(::chown(dir.path().toLocal8Bit().constData(), 0, otherGroup), 0);
         QCOMPARE(::chmod(dir.path().toLocal8Bit().constData(), 0775), 0);
 
-        const ActingAs as(runner, other);
+        const ActingAs as(runner, otherGroup);
         QCOMPARE(::geteuid(), uid_t(runner));
         if (refusal.isEmpty()) {
             QCOMPARE(readLines(link, 2), (std::vector<std::string>{"1", "2"}));
@@ -207,6 +265,7 @@ class FilesTest : public QObject {
         QCOMPARE(::stat(target.c_str(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         QCOMPARE(uint(st.st_uid), targetOwner);
+        QCOMPARE(st.st_gid, groupOf(targetOwner));
         // Nothing new beside the link or the file.
         QCOMPARE(listing(QString::fromStdString(folder)), QStringList{"VORNEL.TXT"});
         QCOMPARE(listing(dir.path()), (QStringList{"run", "target"}));
@@ -226,8 +285,8 @@ class FilesTest : public QObject {
         put(target, "root's\n", 0644);
         QCOMPARE(::symlink("target", second.c_str()), 0);
         QCOMPARE(::symlink("second", first.c_str()), 0);
-        QCOMPARE(::lchown(first.c_str(), other, other), 0);
-        QCOMPARE(::lchown(second.c_str(), other, other), 0);
+        QCOMPARE(::lchown(first.c_str(), other, otherGroup), 0);
+        QCOMPARE(::lchown(second.c_str(), other, otherGroup), 0);
         QVERIFY_THROWS_EXCEPTION(FileError, writeLines(first, {"1"}));
         QCOMPARE(contentsOf(target), std::string("root's\n"));
     }
@@ -291,9 +350,9 @@ class FilesTest : public QObject {
         // As root, another user's leftover goes only when that user owns the file.
         const std::string theirs = (d + ".VORNEL.TXT.saving~other1234567").toStdString();
         put(theirs, "x", 0600);
-        QCOMPARE(::chown(theirs.c_str(), other, other), 0);
+        QCOMPARE(::chown(theirs.c_str(), other, otherGroup), 0);
         QCOMPARE(removeLeftovers(file), 0);
-        QCOMPARE(::chown(file.c_str(), other, other), 0);
+        QCOMPARE(::chown(file.c_str(), other, otherGroup), 0);
         QCOMPARE(removeLeftovers(file), 1);
         QVERIFY(!QFileInfo::exists(QString::fromStdString(theirs)));
     }
@@ -344,8 +403,9 @@ class FilesTest : public QObject {
     // A folder is reached one name at a time: a link on the way is followed
     // by the protected-symlinks rule, and for root every folder from the
     // first of a user's on is that user's or root's. Missing folders are
-    // made, each with the owner of the one it is made in. A refusal names
-    // the link or folder, and nothing is made past it.
+    // made, each with the owner of the one it is made in, and by root past a
+    // user's folder that user's, whoever owns the folder just above. A
+    // refusal names the link or folder, and nothing is made past it.
     void openFolders_data()
     {
         // What is there: "d PATH OWNER" a folder, "f PATH OWNER" a file,
@@ -359,6 +419,10 @@ class FilesTest : public QObject {
         QTest::addColumn<bool>("needsRoot");
         QTest::newRow("folders made, each owned as the one it is made in")
             << QStringList{"d home user"} << "home/.local/share/vornels" << QString()
+            << "home/.local/share/vornels"
+            << "user" << true;
+        QTest::newRow("folders made past root's folder in the user's, the user's")
+            << QStringList{"d home user", "d home/.local me"} << "home/.local/share/vornels" << QString()
             << "home/.local/share/vornels"
             << "user" << true;
         QTest::newRow("my folders made") << QStringList{"d home me"} << "home/.local/share/vornels"
@@ -429,7 +493,7 @@ class FilesTest : public QObject {
                                    at.constData()),
                          0);
             const uid_t owner = ownerOf(part[2]);
-            QCOMPARE(::lchown(at.constData(), owner, owner), 0);
+            QCOMPARE(::lchown(at.constData(), owner, groupOf(owner)), 0);
         }
         const QStringList before = tree(dir.path());
         try {
@@ -440,13 +504,17 @@ class FilesTest : public QObject {
             QCOMPARE(::stat((d + reached).toLocal8Bit().constData(), &want), 0);
             QVERIFY(got.st_dev == want.st_dev && got.st_ino == want.st_ino);
             // Every folder made on the way, up to the one that was there.
-            for (QString made = reached; !layout.contains("d " + made + " " + madeBy) && made.contains('/');
+            const auto wasThere = [&](const QString& folder) {
+                return !layout.filter(QRegularExpression("^d " + QRegularExpression::escape(folder) + " "))
+                            .isEmpty();
+            };
+            for (QString made = reached; !wasThere(made) && made.contains('/');
                  made = made.section('/', 0, -2)) {
                 struct stat st = {};
                 QCOMPARE(::lstat((d + made).toLocal8Bit().constData(), &st), 0);
                 QVERIFY2(S_ISDIR(st.st_mode), qPrintable(made));
                 QCOMPARE(st.st_uid, ownerOf(madeBy));
-                QCOMPARE(st.st_gid, gid_t(ownerOf(madeBy)));
+                QCOMPARE(st.st_gid, groupOf(ownerOf(madeBy)));
             }
         } catch (const FileError& e) {
             QVERIFY2(!refusal.isEmpty(), e.what());
@@ -471,9 +539,10 @@ class FilesTest : public QObject {
         const Folder folder = openFolder(d, false, "");
         const bool root = ::geteuid() == 0;
         const uid_t owner = root ? other : ::geteuid();
-        putFile(folder, "picture", "new", 0640, owner, owner, false, "");
-        putFile(folder, "kept", "supplied", 0644, owner, owner, true, "");
-        putFile(folder, "made", "supplied", 0644, owner, owner, true, "");
+        const gid_t group = groupOf(owner);
+        putFile(folder, "picture", "new", 0640, owner, group, false, "");
+        putFile(folder, "kept", "supplied", 0644, owner, group, true, "");
+        putFile(folder, "made", "supplied", 0644, owner, group, true, "");
         QCOMPARE(contentsOf(d + "precious"), std::string("precious"));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(contentsOf(d + "kept"), std::string("player's"));
@@ -483,11 +552,13 @@ class FilesTest : public QObject {
         QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
         QCOMPARE(::stat((d + "made").c_str(), &st), 0);
         QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
 
         const std::string error = errorUnderSizeLimit(
-            2, [&] { putFile(folder, "picture", "larger", 0644, owner, owner, false, "refused: "); });
+            2, [&] { putFile(folder, "picture", "larger", 0644, owner, group, false, "refused: "); });
         QCOMPARE(error, std::string("refused: ") + std::strerror(EFBIG));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
@@ -530,7 +601,8 @@ class FilesTest : public QObject {
         QCOMPARE(::stat(file.c_str(), &before), 0);
         QCOMPARE(::chmod(folder.c_str(), 0555), 0);
         {
-            const ActingAs as(::geteuid() == 0 ? other : ::geteuid(), ::geteuid() == 0 ? other : ::getegid());
+            const uid_t user = ::geteuid() == 0 ? other : ::geteuid();
+            const ActingAs as(user, groupOf(user));
             writeLines(file, {"1", "2", "", "3"});
         }
         QCOMPARE(::chmod(folder.c_str(), 0755), 0);
@@ -539,6 +611,131 @@ class FilesTest : public QObject {
         QCOMPARE(::stat(file.c_str(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(listing(dir.path()), QStringList{"VORNEL.TXT"});
+    }
+
+    // Who may save what: a save goes as a truncation in place would (the
+    // file itself must be writable: one made read-only, or another's that
+    // the player may not write, is refused and left as it is; root writes
+    // any), though by a new file renamed over it wherever it may be; where
+    // it may not (no new file in the folder, another user's file in a
+    // sticky folder) the file is written in place, unless it has other
+    // names. A player who cannot give the file back to its owner keeps its
+    // group, where they are one of it, so that its owner can still open it.
+    // Before the save, whySaveFails says what the save will raise: the start
+    // and the end never disagree.
+    void whoMaySave_data()
+    {
+        QTest::addColumn<QString>("runner");  // me, me in games, or root
+        QTest::addColumn<QString>("folder");  // OWNER:GROUP MODE
+        QTest::addColumn<QString>("file");    // OWNER:GROUP MODE, and "linked": with another name elsewhere
+        QTest::addColumn<QString>("outcome"); // "replaced" or "in place" and OWNER:GROUP MODE; "refused: WHY"
+        QTest::addColumn<QString>("alsoOpens"); // another who can then read and save it
+        const auto row = [](const char* name, const char* runner, const char* folder, const char* file,
+                            const QString& outcome, const char* alsoOpens = "") {
+            QTest::newRow(name) << runner << folder << file << outcome << alsoOpens;
+        };
+        const QString denied = QString("refused: ") + std::strerror(EACCES);
+        row("my file, made read-only, in my folder", "me", "me:me 0755", "me:me 0444", denied);
+        row("my file that only others may write", "me", "me:me 0755", "me:me 0466", denied);
+        row("my file, in my folder", "me", "me:me 0755", "me:me 0640", "replaced me:me 0640");
+        row("my file of my other group", "me in games", "me:me 0755", "me:games 0640",
+            "replaced me:games 0640");
+        row("a folder that takes no new file, its file writable", "me", "me:me 0555", "me:me 0666",
+            "in place me:me 0666");
+        row("a folder that takes no new file, its file read-only", "me", "me:me 0555", "me:me 0444", denied);
+        row("a folder that takes no new file, its file of other names", "me", "me:me 0555",
+            "me:me 0666 linked",
+            "refused: it has other names (hard links), and the folder takes no new file");
+        row("root, the player's read-only file", "root", "other:other 0755", "other:other 0444",
+            "replaced other:other 0444");
+        row("a group's folder: another member's file, the group kept", "me in games", "other:games 0775",
+            "other:games 0660", "replaced me:games 0660", "other");
+        row("a group's setgid folder: another member's file, the group kept", "me in games",
+            "other:games 2775", "other:games 0660", "replaced me:games 0660", "other");
+        row("a group's folder, a player not of the group", "me", "other:games 0777", "other:games 0660",
+            denied);
+        row("a sticky folder that anyone may write, another user's file", "me", "root:root 1777",
+            "other:other 0644", denied);
+        row("a sticky folder, another user's file that anyone may write", "me", "root:root 1777",
+            "other:other 0666", "in place other:other 0666", "other");
+        row("a sticky folder, another user's file that anyone may write, of other names", "me",
+            "root:root 1777", "other:other 0666 linked",
+            "refused: it has other names (hard links), and only its owner may replace it in this folder");
+        row("a sticky folder, my file", "me", "root:root 1777", "me:me 0644", "replaced me:me 0644");
+    }
+    void whoMaySave()
+    {
+        QFETCH(QString, runner);
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QString, outcome);
+        QFETCH(QString, alsoOpens);
+        const QString setting = runner + " " + folder + " " + file;
+        if ((setting.contains("other") || setting.contains("root")) && ::geteuid() != 0)
+            QSKIP("files of other users need root");
+        if (setting.contains("games") && secondGroup() == 0)
+            QSKIP("the user is of no group beside their own");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+        const std::string run = (dir.path() + "/run").toStdString(), path = run + "/VORNEL.TXT";
+        const auto setUp = [](const std::string& at, const QString& how) {
+            const QStringList part = how.split(QRegularExpression("[: ]"));
+            QCOMPARE(::chown(at.c_str(), userNamed(part[0]), groupNamed(part[1])), 0);
+            QCOMPARE(::chmod(at.c_str(), mode_t(part[2].toUInt(nullptr, 8))), 0);
+        };
+        QCOMPARE(::mkdir(run.c_str(), 0700), 0);
+        const auto removable = qScopeGuard([&] { ::chmod(run.c_str(), 0700); });
+        put(path, "old\r\n", 0600);
+        setUp(path, file);
+        if (file.endsWith(" linked"))
+            QCOMPARE(::link(path.c_str(), (dir.path() + "/other-name").toLocal8Bit().constData()), 0);
+        setUp(run, folder);
+        struct stat before = {};
+        QCOMPARE(::stat(path.c_str(), &before), 0);
+
+        std::string foretold, raised;
+        {
+            const std::vector<gid_t> games{secondGroup()};
+            const uid_t user = userNamed(runner.section(' ', 0, 0));
+            const ActingAs as(user, groupOf(user), runner.endsWith("games") ? games : std::vector<gid_t>{});
+            QCOMPARE(::geteuid(), user);
+            foretold = whySaveFails(path);
+            try {
+                writeLines(path, {"1", "2"});
+            } catch (const FileError& e) {
+                raised = e.what();
+            }
+        }
+        QCOMPARE(foretold, raised);
+        struct stat now = {};
+        QCOMPARE(::stat(path.c_str(), &now), 0);
+        if (outcome.startsWith("refused: ")) {
+            const std::string why = outcome.mid(9).toStdString();
+            QVERIFY2(raised.find("\"" + path + "\": " + why) != std::string::npos, raised.c_str());
+            QCOMPARE(contentsOf(path), std::string("old\r\n"));
+            QCOMPARE(now.st_ino, before.st_ino);
+            QCOMPARE(now.st_mode, before.st_mode);
+            QCOMPARE((QPair<uid_t, gid_t>(now.st_uid, now.st_gid)),
+                     (QPair<uid_t, gid_t>(before.st_uid, before.st_gid)));
+        } else {
+            QVERIFY2(raised.empty(), raised.c_str());
+            QCOMPARE(contentsOf(path), std::string("1\r\n2\r\n"));
+            const bool inPlace = outcome.startsWith("in place ");
+            QCOMPARE(ownership(path), outcome.mid(9)); // past "replaced " or "in place "
+            QCOMPARE(now.st_ino == before.st_ino, inPlace);
+        }
+        QCOMPARE(listing(QString::fromStdString(run)), QStringList{"VORNEL.TXT"});
+        if (!alsoOpens.isEmpty()) {
+            const uid_t user = userNamed(alsoOpens);
+            const ActingAs as(user, groupOf(user), {secondGroup()});
+            QCOMPARE(::geteuid(), user);
+            try {
+                QCOMPARE(readLines(path, 2), (std::vector<std::string>{"1", "2"}));
+            } catch (const FileError& e) {
+                QFAIL(e.what());
+            }
+            QCOMPARE(whySaveFails(path), std::string());
+        }
     }
 
     // A save follows a link to the regular file it names and keeps the old
@@ -556,7 +753,7 @@ class FilesTest : public QObject {
         QCOMPARE(chmod(target.c_str(), 0640), 0);
         const bool root = geteuid() == 0;
         if (root)
-            QCOMPARE(chown(target.c_str(), 65534, 65534), 0);
+            QCOMPARE(chown(target.c_str(), other, otherGroup), 0);
         writeLines(file, lines);
         struct stat st = {};
         QCOMPARE(lstat(file.c_str(), &st), 0);
@@ -564,7 +761,7 @@ class FilesTest : public QObject {
         QCOMPARE(stat(target.c_str(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         if (root)
-            QCOMPARE((QPair<uid_t, gid_t>(st.st_uid, st.st_gid)), (QPair<uid_t, gid_t>(65534, 65534)));
+            QCOMPARE((QPair<uid_t, gid_t>(st.st_uid, st.st_gid)), (QPair<uid_t, gid_t>(other, otherGroup)));
         QCOMPARE(readLines(target, 3), (std::vector<std::string>{"1", "2", ""}));
 
         const auto refused = [&](const char* why) {
