@@ -463,6 +463,11 @@ class FilesTest : public QObject {
         QTest::newRow("a link to nothing on the way")
             << QStringList{"d home me", "l home/share me ../nothing"} << "home/share/vornels"
             << QString(std::strerror(ENOENT)) << QString() << QString() << false;
+        QTest::newRow("a chain of eight links of mine")
+            << QStringList{"d disk me", "l a me b", "l b me c", "l c me d",   "l d me e",
+                           "l e me f",  "l f me g", "l g me h", "l h me disk"}
+            << "a/vornels" << QString() << "disk/vornels"
+            << "me" << false;
         QTest::newRow("links in a loop") << QStringList{"l a me b", "l b me a"} << "a/vornels"
                                          << QString(std::strerror(ELOOP)) << QString() << QString() << false;
     }
