@@ -569,6 +569,18 @@ class FilesTest : public QObject {
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
     }
 
+    // A file of any size costs little to read: only its first 64 KB are
+    // read, and of a line its first 4 KB kept; what lies beyond reads as
+    // empty lines.
+    void readsBounded()
+    {
+        QTemporaryDir dir;
+        const std::string file = (dir.path() + "/VORNEL.TXT").toStdString();
+        put(file, std::string(10000, 'a') + "\r\nb\n" + std::string(60000, 'c') + "\ntail\n", 0644);
+        QCOMPARE(readLines(file, 5),
+                 (std::vector<std::string>{std::string(4096, 'a'), "b", std::string(4096, 'c'), "", ""}));
+    }
+
     // A file saved where there was none has the mode that the umask
     // leaves of 0666, as any new file of the player's, and the umask stays.
     void newFileTakesTheUmask_data()
