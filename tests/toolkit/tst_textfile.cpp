@@ -199,6 +199,11 @@ class FilesTest : public QObject {
         QTest::newRow("my link to another's file") << me << me << uint(other) << 0755u << me << QString();
         QTest::newRow("another's link to their own file, shared folder")
             << me << uint(other) << uint(other) << 01777u << me << shared;
+        // Shared as /tmp is: sticky and anyone's to write, both.
+        QTest::newRow("another's link to their own file, a sticky folder only its group may write")
+            << me << uint(other) << uint(other) << 01775u << me << QString();
+        QTest::newRow("another's link to their own file, a folder anyone may write, not sticky")
+            << me << uint(other) << uint(other) << 0777u << me << QString();
         QTest::newRow("the shared folder's owner's link to their own file")
             << me << uint(other) << uint(other) << 01777u << uint(other) << QString();
         QTest::newRow("my link in a shared folder")
