@@ -3,7 +3,8 @@
 // the program already running there, what is distrusted at the lock file's
 // name, what a new lock file is, and where no lock can be had. Holders are
 // processes of their own: a POSIX lock is the process's, and a second lock
-// of the same process would be granted.
+// of the same process would be granted. Root, whom every folder takes a
+// new file from, runs the rows of a folder that takes none as nobody.
 
 #include <csignal>
 #include <fcntl.h>
