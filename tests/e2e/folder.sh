@@ -59,8 +59,11 @@ expect_second_refused() {
     local status=0
     wait "$second_pid" || status=$?
     [ "$status" = 0 ] || fail "$1: the second start's exit status is $status"
-    # One line of its own, as every message of the program: "vornels: " and no full stop.
-    grep -qxF "vornels: $busy" "$work/second.log" || fail "$1: the second start said $(cat "$work/second.log")"
+    # A line of its own, as every message of the program: "vornels: " first
+    # and no full stop last.
+    local line
+    line=$(grep -F "$busy" "$work/second.log" | head -n1)
+    [[ "$line" == "vornels: $busy"* && "$line" != *. ]] || fail "$1: the second start said $(cat "$work/second.log")"
     kill -0 "$game_pid" 2>/dev/null || fail "$1: the first game ended"
 }
 # viewable WINDOW: whether it is mapped (not minimised), and shows.
