@@ -85,6 +85,8 @@ wait_for_play
 rm "$file" && mkdir "$file" # the save now fails
 xdotool key Escape          # START holds the focus: the program ends
 wait_for 30 "no box for the failed save" box_open
+# The window stays until the end is over, its picture behind the box.
+main_window_shows || fail "the window went before the failed save's box"
 kill -TERM "$game_pid"
 expect_end "with the end's box open"
 [ "$end_status" -ne 0 ] || fail "exit status 0 after a failed save"
