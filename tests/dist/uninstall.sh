@@ -11,6 +11,9 @@ set -eu
 cmake=$1 source=$2
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+# The script as a copy of the test's own, which nobody reaches wherever the
+# source lives (a clone in root's home, say).
+cp "$source/dist/uninstall.cmake" "$work/uninstall.cmake"
 fail() {
     echo "FAIL: $*" >&2
     [ ! -s "$work/log" ] || sed 's/^/  uninstall: /' "$work/log" >&2
@@ -19,7 +22,7 @@ fail() {
 # uninstall [COMMAND...]: the script on $work/record, run by COMMAND; its status in $status.
 uninstall() {
     status=0
-    env -u VORNELS_INSTALL_RECORD "$@" "$cmake" -DRECORD_DEFAULT="$work/record" -P "$source/dist/uninstall.cmake" \
+    env -u VORNELS_INSTALL_RECORD "$@" "$cmake" -DRECORD_DEFAULT="$work/record" -P "$work/uninstall.cmake" \
         >"$work/log" 2>&1 || status=$?
 }
 # What is left under the prefix, one sorted line.

@@ -116,9 +116,22 @@ status=0
 lintian --pedantic --display-info --show-overrides "$deb" >"$work/lintian.log" 2>"$work/lintian.err" || status=$?
 sed 's/^/  lintian: /' "$work/lintian.err" "$work/lintian.log"
 [ "$status" = 0 ] || fail "lintian failed (status $status)"
+# The project serves no homepage yet and names none, of which AppStream 1.0
+# warns, and lintian passes its validator's failure on: that tag may stand
+# only where the validator's one word on the package is the homepage.
+homepage_only=()
+if grep -qxF 'W: vornels: appstream-metadata-validation-failed Problems reported by "appstreamcli validate-tree".' \
+    "$work/lintian.log"; then
+    dpkg-deb -x "$deb" "$work/unpacked"
+    appstreamcli validate-tree --no-net "$work/unpacked" >"$work/tree.log" 2>&1 || true
+    said=$(grep -E '^ +[EWI]: ' "$work/tree.log" | grep -v -E ': url-homepage-missing$' || true)
+    grep -qE '^ +W: [^ ]+ url-homepage-missing$' "$work/tree.log" && [ -z "$said" ] ||
+        fail "appstreamcli validate-tree: $(cat "$work/tree.log")"
+    homepage_only=(-e 'W: vornels: appstream-metadata-validation-failed Problems reported by "appstreamcli validate-tree".')
+fi
 # The tag overridden, its reason given, shows that lintian read the
 # package; no other tag may stand.
-tags=$(grep -v '^N: ' "$work/lintian.log" | grep -v -x -F \
+tags=$(grep -v '^N: ' "$work/lintian.log" | grep -v -x -F "${homepage_only[@]}" \
     -e "O: vornels: package-contains-documentation-outside-usr-share-doc [usr/share/games/vornels/VORNEL.TXT]" || true)
 [ -z "$tags" ] && grep -q '^O: vornels: package-contains-documentation' "$work/lintian.log" ||
     fail "lintian reports: $(grep -v '^N: ' "$work/lintian.log")"

@@ -12,8 +12,16 @@
 # Usage: screen_reader.sh <vornels binary> <assets folder> <reader>
 set -euo pipefail
 
+# The session's runtime folder, as a desktop gives one, holds the
+# accessibility bus's socket; without it the socket would go to the home's
+# cache, which a test run from a clone in root's home cannot show the game
+# (lib.sh covers that home for nobody's sake).
 if [ -z "${E2E_OWN_BUS:-}" ]; then
-    E2E_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+    runtime=$(mktemp -d)
+    status=0
+    E2E_OWN_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" || status=$?
+    rm -rf "$runtime"
+    exit "$status"
 fi
 game=$(realpath "$1") assets=$(realpath "$2") reader=$(realpath "$3")
 . "$(dirname "$0")/lib.sh"
