@@ -434,6 +434,25 @@ class TestPlacement : public QObject {
         QCOMPARE(place.top(0), 300);
     }
 
+    // A window destroyed from outside is where it was last seen: what Qt
+    // says of its frame after that (weston's XWayland: the client's place,
+    // the extents gone) is no move of the player's, and the window system,
+    // still there for a box, is not lost.
+    void destroyedWindowStaysWhereSeen()
+    {
+        WindowPlacement place;
+        place.setScreens(Screens{});
+        place.setBounds(100, 60, 526, 900);
+        place.open();
+        place.see(seenAt(100, 60, shadowed)); // as asked
+        place.see(seenAt(130, 90, shadowed)); // the player's move
+        QCOMPARE(QPoint(place.left(130), place.top(90)), QPoint(130, 90));
+        place.loseWindow();
+        place.see(seenAt(154, 114, FrameMargins{}));
+        QCOMPARE(QPoint(place.left(154), place.top(114)), QPoint(130, 90));
+        QVERIFY(!place.windowSystemLost());
+    }
+
     // The frames seen after the program moved its window to (100, 100), and
     // the hidden frame they leave: only the window manager's answer to that
     // first move counts, whatever moves, maximises and stale extents follow.
