@@ -138,9 +138,10 @@ expect_file "the file after one signal" 300 200 9 8 7 6 5 "" 1 ""
 # On a loaded machine the shell may lose that race: the game may have
 # ended by the signals sent before, and then the rest cannot be sent; the
 # row's status and file are checked all the same.
-gone() { [ ! -e "/proc/$game_pid" ]; }
+gone() { ! running "$game_pid"; }
 taken() {
     local line
+    running "$game_pid" || return 1
     while read -r line; do
         [[ $line == ShdPnd:* ]] && { [[ $line =~ ^ShdPnd:[[:space:]]*0+$ ]]; return; }
     done <"/proc/$game_pid/status" 2>/dev/null
@@ -155,7 +156,7 @@ send_together() { # signals, sent to the game one right after the other
                 [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ] || fail "the first SIG$signal was not taken"
             done
         fi
-        kill -"$signal" "$game_pid" 2>/dev/null || gone || fail "SIG$signal could not be sent"
+        signal "$signal" "$game_pid" || gone || fail "SIG$signal could not be sent"
         gone && return
         last=$signal
     done

@@ -44,7 +44,7 @@ second_start() {
     (cd "$work/run" && exec "$@" "$game") >"$work/second.log" 2>&1 &
     second_pid=$!
 }
-second_gone() { ! kill -0 "$second_pid" 2>/dev/null; }
+second_gone() { ! running "$second_pid"; }
 # expect_second_refused WHAT: the second start's box, OK pressed, its end
 # with status 0 and its line on standard error; the first game untouched.
 expect_second_refused() {

@@ -106,14 +106,29 @@ fi
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0 waited=""
 
+# running PID: whether that process is one this script (or this subshell of
+# it) started and it has not ended. Bash waits for its jobs as they end, and the kernel then gives
+# their numbers to new processes, soon where they wrap at 32768 (pid_max
+# on many machines, and in a fresh PID namespace the suite's thousands of
+# processes wrap it): a signal for a process of ours that has gone must
+# never reach another test's process that has its number now.
+running() {
+    local stat state parent
+    [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    read -r state parent _ <<<"${stat##*) }"
+    { [ "$parent" = "$$" ] || [ "$parent" = "$BASHPID" ]; } && [ "$state" != Z ]
+}
+# signal SIGNAL PID: the signal to that process of ours; false once it has gone.
+signal() { running "$2" && kill -"$1" "$2" 2>/dev/null; }
+
 # stop PID...: ends those of our processes and waits for them, so that
 # none outlives the test (SIGKILL for one still there after 5 s).
 stop() {
     local pid
     for pid in "$@"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || continue
-        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-        kill -KILL "$pid" 2>/dev/null || true
+        signal TERM "$pid" || { [ -z "$pid" ] || wait "$pid" 2>/dev/null || true; continue; }
+        for _ in $(seq 100); do running "$pid" || break; sleep 0.05; done
+        signal KILL "$pid" || true
         wait "$pid" 2>/dev/null || true
     done
 }
@@ -182,9 +197,9 @@ start_display() {
         Xvfb ":$n" "${args[@]}" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         ours() { [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; }
-        ready_or_gone() { ours || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+        ready_or_gone() { ours || ! running "$xvfb_pid"; }
         wait_for 30 "Xvfb did not start on :$n" ready_or_gone
-        if kill -0 "$xvfb_pid" 2>/dev/null; then
+        if running "$xvfb_pid"; then
             export DISPLAY=":$n"
             unset QT_QPA_PLATFORM
             return
@@ -344,7 +359,7 @@ if [ ${#nobody_needs[@]} -gt 0 ]; then
 fi
 
 # gone: whether the program has ended.
-gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+gone() { ! running "$game_pid"; }
 
 # expect_end WHAT: the program must end by itself; its exit status is left
 # in end_status.

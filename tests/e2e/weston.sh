@@ -35,7 +35,7 @@ start_weston() {
     fi
 }
 stop_weston() {
-    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
+    [ -n "$wm_pid" ] && { signal TERM "$wm_pid" || true; wait "$wm_pid" 2>/dev/null || true; }
     wm_pid=""
 }
 
