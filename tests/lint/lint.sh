@@ -25,11 +25,13 @@ skip() {
     echo "SKIP: $*"
     exit 77
 }
+# count N THING THINGS: "1 file", "2 files".
+count() { if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 $3"; fi; }
 
 command -v "$tool" >/dev/null || skip "$tool is not installed (the Debian package $tool; scripts/setup test installs it)"
 command -v git >/dev/null || skip "git, which lists the tracked files, is not installed"
 cd "$source"
-top=$(git rev-parse --show-toplevel 2>&1) || skip "git lists no files here: $top"
+top=$(git rev-parse --show-toplevel 2>&1) || skip "git lists no files here: ${top%%$'\n'*}"
 [ "$(realpath "$top")" = "$(realpath .)" ] || skip "$source is not the top of a git checkout, but inside $top"
 
 # The files git tracks that the tool reads, as paths from the source folder.
@@ -57,7 +59,7 @@ if [ "$tool" = shellcheck ]; then
     shellcheck -x --severity=style --format=gcc -- "${files[@]}" >"$out" 2>&1 || status=$?
     if [ "$status" != 0 ]; then
         cat "$out" >&2
-        fail "shellcheck $version warns $(grep -c ': [a-z]*: ' "$out") times: $(head -n1 "$out")"
+        fail "shellcheck $version: $(count "$(grep -c ': [a-z]*: ' "$out")" finding findings), the first: $(head -n1 "$out")"
     fi
 else
     version=$(clang-format --version | sed -n 's/.*clang-format version \([^ ]*\).*/\1/p')
@@ -73,7 +75,7 @@ else
         while IFS= read -r file; do
             clang-format -- "$file" | diff -u --label "$file" --label "$file, formatted" -- "$file" - >&2 || true
         done <<<"$unformatted"
-        fail "clang-format $version would change $(wc -l <<<"$unformatted") files: $(paste -sd' ' <<<"$unformatted")"
+        fail "clang-format $version would change $(count "$(wc -l <<<"$unformatted")" file files): $(paste -sd' ' <<<"$unformatted")"
     fi
 fi
 echo "PASS: ${#files[@]} files clean under $tool $version"
