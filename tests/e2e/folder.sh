@@ -111,7 +111,7 @@ hold() {
     : >"$work/holder.log"
     "${@:1:$#-2}" "$hold_lock" "${@: -2}" >"$work/holder.log" 2>&1 &
     holder_pid=$!
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     holder_answered() { [ -s "$work/holder.log" ]; }
     wait_for 20 "hold_lock said nothing" holder_answered
     holder_said=$(cat "$work/holder.log")
@@ -149,7 +149,7 @@ play_beside_planted() {
 impostor_start() {
     xmessage -name impostor -title impostor "not the game" >/dev/null 2>&1 &
     impostor_pid=$!
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     impostor_shows() {
         impostor=$(xdotool search --onlyvisible --name '^impostor$' 2>/dev/null | head -n1) || true
         [ -n "$impostor" ]
@@ -244,7 +244,7 @@ part_any_user() {
         else
             cp "$lock" "$work/run/copy" && mv "$work/run/copy" "$lock"
         fi
-        # shellcheck disable=SC2317 # run by wait_for
+        # shellcheck disable=SC2317,SC2329 # run by wait_for
         locked_anew() { [ -f "$lock" ] && [ "$(stat -c %i "$lock")" != "$was" ] && holds_lock "$game_pid" "$lock"; }
         wait_for 20 "the game did not lock the $change lock file" locked_anew
         [ "$(stat -c '%a %u' "$lock")" = "600 $(id -u)" ] || fail "the new lock file is $(stat -c '%a %u' "$lock")"
@@ -393,7 +393,7 @@ part_root() {
     "${as_neighbour[@]}" bash -c 'exec 9<"$1" && flock -n 9 && echo locked && exec sleep infinity' _ "$work/run" \
         >"$work/holder.log" 2>&1 &
     holder_pid=$!
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     holder_answered() { [ -s "$work/holder.log" ]; }
     wait_for 20 "the neighbour's flock said nothing" holder_answered
     [ "$(cat "$work/holder.log")" = locked ] || fail "the neighbour could not flock the folder: $(cat "$work/holder.log")"

@@ -95,6 +95,7 @@ needs_root() {
 # absolute paths still hold. No folder's mode is changed.
 nobody_needs=()
 if [ "$(id -u)" = 0 ]; then
+    # shellcheck disable=SC2154 # game is the sourcing script's
     nobody_needs=("$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")" "$(dirname "$game")" ${build:+"$build"})
     for path in "${nobody_needs[@]}"; do
         setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$path" && continue
@@ -184,9 +185,9 @@ start_display() {
         [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" "${args[@]}" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
-        # shellcheck disable=SC2317 # run by wait_for
+        # shellcheck disable=SC2317,SC2329 # run by wait_for
         ours() { [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; }
-        # shellcheck disable=SC2317 # run by wait_for
+        # shellcheck disable=SC2317,SC2329 # run by wait_for
         ready_or_gone() { ours || ! kill -0 "$xvfb_pid" 2>/dev/null; }
         wait_for 30 "Xvfb did not start on :$n" ready_or_gone
         if kill -0 "$xvfb_pid" 2>/dev/null; then
@@ -209,7 +210,7 @@ stop_session() {
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     wait_for 30 "openbox did not start" wm_running
 }
@@ -229,7 +230,7 @@ launch() {
     (cd "$work/run" && exec "${1:-$game}" "${@:2}") >"$work/game.log" 2>&1 &
     game_pid=$!
     window=""
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     visible_window() {
         window=$(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null | head -n1) || true
         [ -n "$window" ]

@@ -186,7 +186,7 @@ part_openbox() {
     wait_for 20 "not maximised" maximised
     # The program has taken the new size once it has filled the area it
     # uncovered.
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     uncovered() { find_origin && equals maximised 192,192,192 pixel 900 500; }
     wait_for 20 "the area maximising uncovered is not silver" uncovered
     # Time is what this tests: the window stays maximised a while after the
@@ -200,7 +200,7 @@ part_openbox() {
     expect_pixel maximised 900 500 192,192,192 "the area maximising uncovered"
     expect_pixel maximised 320 950 192,192,192 "the area maximising uncovered below"
     wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     restored() {
         ! state | grep -q MAXIMIZED || { echo "still maximised after the restore: $(state)"; return 1; }
         frame_at "713,51 526x900"
@@ -212,7 +212,7 @@ part_openbox() {
     step "openbox: resized by the user, nothing inside moves and the new area is silver"
     xdotool windowsize "$window" 700 960
     # The window manager may move it to keep it on the screen.
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     resized() {
         find_origin && shoot resized && [ "$(pixel resized 650 500)" = 192,192,192 ] &&
             [ "$(pixel resized 320 930)" = 192,192,192 ]
@@ -241,7 +241,7 @@ part_openbox() {
     step "openbox: moved by the user, Left/Top read where the frame is"
     launch_painted "$position_window"
     wmctrl -i -r "$window" -e 0,300,200,-1,-1
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     moved_away() { [ "$(frame_geometry)" != "713,51 526x900" ]; }
     wait_for 20 "the window manager did not move the window" moved_away
     local moved_to
@@ -281,7 +281,7 @@ start_wide_window_manager() {
         >"$work/rc.xml"
     XDG_DATA_HOME=$work/data openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    # shellcheck disable=SC2317 # run by wait_for
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     wide_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     wait_for 30 "openbox did not start" wide_wm_running
 }
