@@ -172,11 +172,13 @@ while read -r when signals; do
             launch
             wait_for_play
             play_two_points
+            # shellcheck disable=SC2086 # a word for each signal
             send_together $signals
             saved=(300 200 9 8 7 6 5 2 1 "")
         else
             launch "$flash_window"
             wait_for 30 "the flash did not begin" flashing
+            # shellcheck disable=SC2086 # a word for each signal
             send_together $signals
             flash_over && fail "the flash was over before the signals"
             saved=(300 200 9 8 7 6 5 "" 1 "")
@@ -231,6 +233,7 @@ for try in 1 2 3; do
     # that would tell it goes with the terminal. That shell's trap is a
     # handler, which exec resets: the game starts with the signals as it
     # does from the prompt.
+    # shellcheck disable=SC2016 # expanded by that shell
     printf '%q -c %q %q %q %q\n' bash 'trap : HUP; echo $$ >"$2"; "$0"; echo $? >"$1"' \
         "$game" "$work/status" "$work/keeper" >&"$keys"
     game_in_terminal() {
@@ -242,11 +245,11 @@ for try in 1 2 3; do
     read -r _ keeper_parent _ <<<"$(proc_stat "$keeper_pid")"
     read -r _ _ game_group shell_pid game_tty foreground _ <<<"$(proc_stat "$game_pid")"
     read -r _ _ shell_group shell_session shell_tty _ <<<"$(proc_stat "$shell_pid")"
-    [ "$shell_session" = "$shell_pid" ] && [ "$keeper_parent" = "$shell_pid" ] &&
-        [[ "$(readlink "/proc/$shell_pid/exe")" == */bash ]] ||
+    { [ "$shell_session" = "$shell_pid" ] && [ "$keeper_parent" = "$shell_pid" ] &&
+        [[ "$(readlink "/proc/$shell_pid/exe")" == */bash ]]; } ||
         fail "the game's job was not started by the bash that leads its session"
-    [ "$game_tty" != 0 ] && [ "$game_tty" = "$shell_tty" ] || fail "the game is not on the shell's terminal"
-    [ "$game_group" != "$shell_group" ] && [ "$foreground" = "$game_group" ] ||
+    { [ "$game_tty" != 0 ] && [ "$game_tty" = "$shell_tty" ]; } || fail "the game is not on the shell's terminal"
+    { [ "$game_group" != "$shell_group" ] && [ "$foreground" = "$game_group" ]; } ||
         fail "the game is not the shell's foreground job (its group $game_group, the shell's $shell_group, the foreground $foreground)"
     [[ "$(readlink "/proc/$game_pid/fd/2")" == /dev/pts/* ]] || fail "the game's standard error is not the terminal"
     wait_for 30 "no window appeared" main_window_shows
@@ -320,6 +323,7 @@ expect_file "the file after a SIGHUP half a second after SIGTERM" 300 200 9 8 7 
 # until it has ended, so that the program's first message meets no one.
 exec {closed_pipe}> >(exec true)
 wait $! || true
+# shellcheck disable=SC2016 # expanded by that shell
 with_closed_stderr=(bash -c 'exec "$0" "$@" 2>&'"$closed_pipe")
 
 step "standard error a closed pipe, a picture missing: the box shows all the same"

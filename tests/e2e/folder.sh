@@ -111,6 +111,7 @@ hold() {
     : >"$work/holder.log"
     "${@:1:$#-2}" "$hold_lock" "${@: -2}" >"$work/holder.log" 2>&1 &
     holder_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     holder_answered() { [ -s "$work/holder.log" ]; }
     wait_for 20 "hold_lock said nothing" holder_answered
     holder_said=$(cat "$work/holder.log")
@@ -148,6 +149,7 @@ play_beside_planted() {
 impostor_start() {
     xmessage -name impostor -title impostor "not the game" >/dev/null 2>&1 &
     impostor_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     impostor_shows() {
         impostor=$(xdotool search --onlyvisible --name '^impostor$' 2>/dev/null | head -n1) || true
         [ -n "$impostor" ]
@@ -205,6 +207,7 @@ part_any_user() {
     start_game
     first=$window
     xdotool windowminimize "$first"
+    # shellcheck disable=SC2016 # expanded by eval
     wait_for 20 "the first game's window is still active" eval '! active "$first"'
     listing >"$work/before"
     second_start
@@ -241,6 +244,7 @@ part_any_user() {
         else
             cp "$lock" "$work/run/copy" && mv "$work/run/copy" "$lock"
         fi
+        # shellcheck disable=SC2317,SC2329 # run by wait_for
         locked_anew() { [ -f "$lock" ] && [ "$(stat -c %i "$lock")" != "$was" ] && holds_lock "$game_pid" "$lock"; }
         wait_for 20 "the game did not lock the $change lock file" locked_anew
         [ "$(stat -c '%a %u' "$lock")" = "600 $(id -u)" ] || fail "the new lock file is $(stat -c '%a %u' "$lock")"
@@ -338,7 +342,7 @@ part_any_user() {
     chmod 700 "$work/run"
     # Saved: the table as it was, in the lines the game writes, wherever
     # the window manager put the window.
-    [ "$(tr -d '\r' <"$file" | sed -n 3,9p | tr '\n' ' ')" = "9 8 7 6 5  1 " ] && [ "$(grep -c $'\r$' "$file")" = 10 ] ||
+    { [ "$(tr -d '\r' <"$file" | sed -n 3,9p | tr '\n' ' ')" = "9 8 7 6 5  1 " ] && [ "$(grep -c $'\r$' "$file")" = 10 ]; } ||
         fail "the game in a folder that can be entered but not read did not save: $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 
     step "a holder of the lock file that is not the game: named, and the game plays"
@@ -385,9 +389,11 @@ part_root() {
     unsaved
     # The folder's flock, which the game once took: kept by the shell that
     # became sleep.
+    # shellcheck disable=SC2016 # expanded by that shell
     "${as_neighbour[@]}" bash -c 'exec 9<"$1" && flock -n 9 && echo locked && exec sleep infinity' _ "$work/run" \
         >"$work/holder.log" 2>&1 &
     holder_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     holder_answered() { [ -s "$work/holder.log" ]; }
     wait_for 20 "the neighbour's flock said nothing" holder_answered
     [ "$(cat "$work/holder.log")" = locked ] || fail "the neighbour could not flock the folder: $(cat "$work/holder.log")"

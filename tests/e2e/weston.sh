@@ -53,8 +53,9 @@ run_game() {
 plays_on_wayland() {
     rm -f "$work"/shots/*.png
     (cd "$work/shots" && weston-screenshooter) >/dev/null 2>&1 || return
-    local shot size
-    shot=$(ls "$work"/shots/*.png 2>/dev/null | head -n1) && [ -n "$shot" ] || return
+    local shots=("$work"/shots/*.png) shot size
+    shot=${shots[0]}
+    [ -e "$shot" ] || return
     cp "$shot" "$work/wayland.png"
     size=$("$probe" size "$work/wayland.png")
     "$probe" shows "$work/wayland.png" 0 0 "${size%x*}" "${size#*x}" 166,202,240
@@ -88,7 +89,7 @@ for start in 1 2 3; do
     wait_for 30 "the play screen did not show under weston" plays_on_wayland
     [ -n "${KEEP_SHOTS:-}" ] && cp "$work/wayland.png" "$KEEP_SHOTS/weston_xwayland.png"
     read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
-    [ "$width" -ge $needed_width ] && [ "$height" -ge $needed_height ] ||
+    { [ "$width" -ge $needed_width ] && [ "$height" -ge $needed_height ]; } ||
         fail "start $start: the client area is ${width}x$height, the play screen needs ${needed_width}x$needed_height"
     echo "start $start: client area ${width}x$height"
     ends_keeping_the_place
