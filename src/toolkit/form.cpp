@@ -425,7 +425,10 @@ void Form::show()
     if (!widget_->windowHandle()) {
         widget_->winId(); // the native window, so that its exposes can be watched
         widget_->windowHandle()->installEventFilter(widget_);
-        onDestroyedFromOutside(widget_, [this] { endOrderly(); });
+        onDestroyedFromOutside(widget_, [this] {
+            place_.loseWindow();
+            endOrderly();
+        });
         coverBeyondCanvas();
     }
     widget_->show();

@@ -181,12 +181,15 @@ class WindowPlacement {
     int left(int frameLeft) const { return following() ? frameLeft + hiddenLeft_ : knownLeft_; }
     int top(int frameTop) const { return following() ? frameTop + hiddenTop_ : knownTop_; }
 
-    void loseWindowSystem() { lost_ = true; }
+    void loseWindowSystem() { lost_ = windowLost_ = true; }
     bool windowSystemLost() const { return lost_; }
+    // The native window destroyed from outside: what Qt says of its frame
+    // from then on is of no window, and it stays where it was last seen.
+    void loseWindow() { windowLost_ = true; }
 
   private:
     // The frame's place is read from the window while there is a placed one.
-    bool following() const { return placed_ && !lost_; }
+    bool following() const { return placed_ && !windowLost_; }
     Move moveTo(int left, int top);
     void settleHiddenFrame(const FrameSeen& frame);
 
@@ -202,4 +205,5 @@ class WindowPlacement {
     bool firstFrameFitted_ = false;
     bool placed_ = false;
     bool lost_ = false;
+    bool windowLost_ = false;
 };

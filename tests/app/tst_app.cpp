@@ -280,6 +280,32 @@ class AppTest : public QObject {
         QVERIFY(running && w->Timer1.enabled());
     }
 
+    // A click on free space takes the focus from whichever button holds it
+    // while paused, the arrows having moved it there from PAUSE/PLAY.
+    void clickTakesFocusFromAnyButton_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("START") << 1 << int(Qt::Key_Up);
+        QTest::newRow("PAUSE/PLAY") << 2 << 0;
+        QTest::newRow("EXIT-ESC") << 3 << int(Qt::Key_Down);
+    }
+    void clickTakesFocusFromAnyButton()
+    {
+        QFETCH(int, button);
+        QFETCH(int, key);
+        GameWindow w;
+        startGame(w);
+        press(Qt::Key_Space);
+        if (key)
+            press(Qt::Key(key));
+        Button* const buttons[] = {&w->Button1, &w->Button2, &w->Button3};
+        QVERIFY(buttons[button - 1]->focused());
+        QTest::mouseClick(w.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 700));
+        QCOMPARE(w.focus(), w.widget());
+        QVERIFY(inGame && !running);
+    }
+
     // Esc ends the program when no game runs, and whenever a button holds
     // the focus, each button holding it where play puts it (START when
     // ready, PAUSE/PLAY when paused, EXIT-ESC once clicked); during a game

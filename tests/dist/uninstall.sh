@@ -75,7 +75,7 @@ if [ ! -e "$p/locked/file" ] || [ -e "$p/bin" ]; then fail "left: $(left)"; fi
     fail "the record holds: $(cat "$work/record")"
 chmod 755 "$p/locked"
 [ "$(id -u)" != 0 ] || chown -R 65534:65534 "$p/locked"
-# shellcheck disable=SC2086
+# shellcheck disable=SC2086 # the runner's words
 uninstall $runner
 [ "$status" = 0 ] || fail "the second uninstall: status $status"
 [ ! -e "$p/locked" ] || fail "left: $(left)"

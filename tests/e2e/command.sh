@@ -56,6 +56,9 @@ cases="
 jewels                              | 2 |                  | vornels: unexpected argument 'jewels'
 -- -h                               | 2 |                  | vornels: unexpected argument '-h'
 -platform                           | 2 |                  | vornels: option '-platform' needs a value
+--display                           | 2 |                  | vornels: option '--display' needs a value
+--help=yes                          | 2 |                  | vornels: option '--help' takes no value
+-                                   | 2 |                  | vornels: unexpected argument '-'
 -platform=offscreen                 | 2 |                  | vornels: unknown option '-platform=offscreen'
 --reverse=yes                       | 2 |                  | vornels: option '--reverse' takes no value
 -style=fusion -display :9 --version | 0 | vornels $version |
@@ -141,13 +144,16 @@ game_pid=$!
 started "$game" "$work/run"
 
 # environment | arguments | the last line of standard error: a window
-# system that cannot start is named as it was asked for, the option before
-# the environment, with status 1 and nothing made.
+# system that cannot start is named as it was asked for (the plugin, without
+# its options), the option before the environment, with status 1 and
+# nothing made.
 naming="
                        | -display :999         | vornels: cannot open the display \":999\"
 DISPLAY=:998           | -display :999         | vornels: cannot open the display \":999\"
 DISPLAY=:998           |                       | vornels: cannot open the display \":998\"
+DISPLAY=:998           | -display :999 --      | vornels: cannot open the display \":999\"
                        | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
+                       | -platform nonexistent:size=8x8 | vornels: cannot start the window system \"nonexistent\"
 QT_QPA_PLATFORM=bogus  | -platform nonexistent | vornels: cannot start the window system \"nonexistent\"
 QT_QPA_PLATFORM=bogus  |                       | vornels: cannot start the window system \"bogus\"
 "
@@ -193,4 +199,29 @@ step "the launcher: -platform offscreen reaches the game's Qt, in the player's f
 (cd "$work/cwd" && exec "${headless[@]}" "$launcher" -platform offscreen) >"$work/out" 2>"$work/err" &
 game_pid=$!
 started "$work/prefix/libexec/vornels/vornels" "$work/home/.local/share/vornels"
+
+step "the launcher: a relative XDG_DATA_HOME is ignored, the player's folder is under ~/.local/share"
+(cd "$work/cwd" && exec "${headless[@]}" XDG_DATA_HOME=data "$launcher" -platform offscreen) >"$work/out" 2>"$work/err" &
+game_pid=$!
+started "$work/prefix/libexec/vornels/vornels" "$work/home/.local/share/vornels"
+made=$(find "$work/cwd" -mindepth 1 -print -quit)
+[ -z "$made" ] || fail "a relative XDG_DATA_HOME made $made"
+
+# A wrapper ends its command with "--": alone, or after Qt's options, which
+# still reach Qt.
+for program in "$game" "$launcher"; do
+    if [ "$program" = "$game" ]; then
+        who="the game" from=$work/run exe=$game folder=$work/run
+    else
+        who="the launcher" from=$work/cwd exe=$work/prefix/libexec/vornels/vornels
+        folder=$work/home/.local/share/vornels
+    fi
+    step "$who, its command ending in --: started, alone and after -platform offscreen"
+    (cd "$from" && exec "${headless[@]}" QT_QPA_PLATFORM=offscreen "$program" --) >"$work/out" 2>"$work/err" &
+    game_pid=$!
+    started "$exe" "$folder"
+    (cd "$from" && exec "${headless[@]}" "$program" -platform offscreen --) >"$work/out" 2>"$work/err" &
+    game_pid=$!
+    started "$exe" "$folder"
+done
 echo "PASS"

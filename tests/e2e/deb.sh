@@ -126,7 +126,7 @@ if grep -qxF 'W: vornels: appstream-metadata-validation-failed Problems reported
     dpkg-deb -x "$deb" "$work/unpacked"
     appstreamcli validate-tree --no-net "$work/unpacked" >"$work/tree.log" 2>&1 || true
     said=$(grep -E '^ +[EWI]: ' "$work/tree.log" | grep -v -E ': url-homepage-missing$' || true)
-    grep -qE '^ +W: [^ ]+ url-homepage-missing$' "$work/tree.log" && [ -z "$said" ] ||
+    { grep -qE '^ +W: [^ ]+ url-homepage-missing$' "$work/tree.log" && [ -z "$said" ]; } ||
         fail "appstreamcli validate-tree: $(cat "$work/tree.log")"
     homepage_only=(-e 'W: vornels: appstream-metadata-validation-failed Problems reported by "appstreamcli validate-tree".')
 fi
@@ -135,7 +135,7 @@ fi
 tags=$(grep -v '^N: ' "$work/lintian.log" | grep -v -x -F "${homepage_only[@]}" \
     -e "O: vornels: package-contains-documentation-outside-usr-share-doc [usr/share/games/vornels/VORNEL.TXT]" \
     -e "O: vornels: hardening-no-fortify-functions [usr/libexec/vornels/box.so]" || true)
-[ -z "$tags" ] && grep -q '^O: vornels: package-contains-documentation' "$work/lintian.log" ||
+{ [ -z "$tags" ] && grep -q '^O: vornels: package-contains-documentation' "$work/lintian.log"; } ||
     fail "lintian reports: $(grep -v '^N: ' "$work/lintian.log")"
 
 step "dpkg installs it into a throwaway root"
@@ -215,7 +215,7 @@ for n in "${!envs[@]}"; do
         if [[ "$check" == *"<"* ]]; then
             a=$(grep -nxF -- "${check%<*}" "$work/flags" | tail -n1 | cut -d: -f1)
             b=$(grep -nxF -- "${check#*<}" "$work/flags" | tail -n1 | cut -d: -f1)
-            [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ] || fail "${envs[n]} ${args[n]}: not $check: $(paste -sd' ' "$work/flags")"
+            { [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]; } || fail "${envs[n]} ${args[n]}: not $check: $(paste -sd' ' "$work/flags")"
         else
             count=$(grep -cxF -- "${check#* }" "$work/flags" || true)
             [ "$count" = "${check%% *}" ] ||

@@ -7,8 +7,8 @@
 # terminal really closed under an interactive shell), a second signal a
 # while after a first that hangs, a box destroyed from outside, standard
 # error a closed pipe, a scale factor that is no number for a scale, the X
-# server gone after a game, and a display of too few colours. Each row
-# checks the exit status and the file's bytes.
+# server gone after a game, and with a save that fails, and a display of
+# too few colours. Each row checks the exit status and the file's bytes.
 # Usage: endings.sh <vornels binary> <assets folder> <flash_window binary>
 set -euo pipefail
 
@@ -85,6 +85,8 @@ wait_for_play
 rm "$file" && mkdir "$file" # the save now fails
 xdotool key Escape          # START holds the focus: the program ends
 wait_for 30 "no box for the failed save" box_open
+# The window stays until the end is over, its picture behind the box.
+main_window_shows || fail "the window went before the failed save's box"
 kill -TERM "$game_pid"
 expect_end "with the end's box open"
 [ "$end_status" -ne 0 ] || fail "exit status 0 after a failed save"
@@ -136,9 +138,10 @@ expect_file "the file after one signal" 300 200 9 8 7 6 5 "" 1 ""
 # On a loaded machine the shell may lose that race: the game may have
 # ended by the signals sent before, and then the rest cannot be sent; the
 # row's status and file are checked all the same.
-gone() { [ ! -e "/proc/$game_pid" ]; }
+gone() { ! running "$game_pid"; }
 taken() {
     local line
+    running "$game_pid" || return 1
     while read -r line; do
         [[ $line == ShdPnd:* ]] && { [[ $line =~ ^ShdPnd:[[:space:]]*0+$ ]]; return; }
     done <"/proc/$game_pid/status" 2>/dev/null
@@ -153,7 +156,7 @@ send_together() { # signals, sent to the game one right after the other
                 [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ] || fail "the first SIG$signal was not taken"
             done
         fi
-        kill -"$signal" "$game_pid" 2>/dev/null || gone || fail "SIG$signal could not be sent"
+        signal "$signal" "$game_pid" || gone || fail "SIG$signal could not be sent"
         gone && return
         last=$signal
     done
@@ -169,11 +172,13 @@ while read -r when signals; do
             launch
             wait_for_play
             play_two_points
+            # shellcheck disable=SC2086 # a word for each signal
             send_together $signals
             saved=(300 200 9 8 7 6 5 2 1 "")
         else
             launch "$flash_window"
             wait_for 30 "the flash did not begin" flashing
+            # shellcheck disable=SC2086 # a word for each signal
             send_together $signals
             flash_over && fail "the flash was over before the signals"
             saved=(300 200 9 8 7 6 5 "" 1 "")
@@ -228,6 +233,7 @@ for try in 1 2 3; do
     # that would tell it goes with the terminal. That shell's trap is a
     # handler, which exec resets: the game starts with the signals as it
     # does from the prompt.
+    # shellcheck disable=SC2016 # expanded by that shell
     printf '%q -c %q %q %q %q\n' bash 'trap : HUP; echo $$ >"$2"; "$0"; echo $? >"$1"' \
         "$game" "$work/status" "$work/keeper" >&"$keys"
     game_in_terminal() {
@@ -239,11 +245,11 @@ for try in 1 2 3; do
     read -r _ keeper_parent _ <<<"$(proc_stat "$keeper_pid")"
     read -r _ _ game_group shell_pid game_tty foreground _ <<<"$(proc_stat "$game_pid")"
     read -r _ _ shell_group shell_session shell_tty _ <<<"$(proc_stat "$shell_pid")"
-    [ "$shell_session" = "$shell_pid" ] && [ "$keeper_parent" = "$shell_pid" ] &&
-        [[ "$(readlink "/proc/$shell_pid/exe")" == */bash ]] ||
+    { [ "$shell_session" = "$shell_pid" ] && [ "$keeper_parent" = "$shell_pid" ] &&
+        [[ "$(readlink "/proc/$shell_pid/exe")" == */bash ]]; } ||
         fail "the game's job was not started by the bash that leads its session"
-    [ "$game_tty" != 0 ] && [ "$game_tty" = "$shell_tty" ] || fail "the game is not on the shell's terminal"
-    [ "$game_group" != "$shell_group" ] && [ "$foreground" = "$game_group" ] ||
+    { [ "$game_tty" != 0 ] && [ "$game_tty" = "$shell_tty" ]; } || fail "the game is not on the shell's terminal"
+    { [ "$game_group" != "$shell_group" ] && [ "$foreground" = "$game_group" ]; } ||
         fail "the game is not the shell's foreground job (its group $game_group, the shell's $shell_group, the foreground $foreground)"
     [[ "$(readlink "/proc/$game_pid/fd/2")" == /dev/pts/* ]] || fail "the game's standard error is not the terminal"
     wait_for 30 "no window appeared" main_window_shows
@@ -267,25 +273,57 @@ done
 # (a handler busy for a long time): the program ends at once, saving
 # nothing. Time is what this row tests: the second signal comes 3 s after
 # the first, as a player would send it.
-step "a second signal 3 s after the first, whose end waits for a long flash: the end at once, the file untouched"
-fresh_run_dir
-unwritten
-launch env FLASH_SECONDS=30 "$flash_window"
-wait_for 30 "the flash did not begin" flashing
-kill -TERM "$game_pid"
-wait_for 10 "the first signal was not taken" taken
-sleep 3
-flash_over && fail "the flash was over before the second signal"
-kill -TERM "$game_pid"
-expect_end "after a second SIGTERM 3 s after the first"
-expect_status "a second SIGTERM 3 s after the first" $((128 + 15))
-expect_file "the file after a second signal 3 s after the first" unwritten
+# The process is killed by the second signal, whichever it is.
+for second in TERM HUP; do
+    step "SIG$second 3 s after SIGTERM, whose end waits for a long flash: the end at once, the file untouched"
+    fresh_run_dir
+    unwritten
+    launch env FLASH_SECONDS=30 "$flash_window"
+    wait_for 30 "the flash did not begin" flashing
+    kill -TERM "$game_pid"
+    wait_for 10 "the first signal was not taken" taken
+    sleep 3
+    flash_over && fail "the flash was over before the second signal"
+    kill -"$second" "$game_pid"
+    expect_end "after SIG$second 3 s after SIGTERM"
+    expect_status "SIG$second 3 s after SIGTERM" $((128 + $(kill -l "$second")))
+    expect_file "the file after SIG$second 3 s after SIGTERM" unwritten
+done
+
+# A logout's two signals half a second apart, as a loaded machine may
+# deliver them, while the end waits on the flash: one end, which saves.
+# Time is what this row tests: the second signal half a second after the
+# first, well inside the second that makes them one. A try whose shell was
+# held up until the two were 0.9 s apart or more shows nothing of that and
+# goes again.
+step "a second signal half a second after the first, whose end waits for the flash: one end, saved, status 0"
+for try in 1 2 3 4; do
+    [ "$try" != 4 ] || fail "the two signals could not be sent half a second apart"
+    fresh_run_dir
+    unwritten
+    launch "$flash_window"
+    wait_for 30 "the flash did not begin" flashing
+    first_us=$(now_us)
+    kill -TERM "$game_pid"
+    wait_for 10 "the first signal was not taken" taken
+    rest_us=$((first_us + 500000 - $(now_us)))
+    [ "$rest_us" -le 0 ] || sleep "$((rest_us / 1000000)).$(printf %06d $((rest_us % 1000000)))"
+    flash_over && fail "the flash was over before the second signal"
+    kill -HUP "$game_pid"
+    apart_us=$(($(now_us) - first_us))
+    expect_end "after a SIGHUP half a second after SIGTERM"
+    [ "$apart_us" -lt 900000 ] && break
+done
+flash_over || fail "the program ended before the flash was over"
+expect_status "a SIGHUP half a second after SIGTERM" 0
+expect_file "the file after a SIGHUP half a second after SIGTERM" 300 200 9 8 7 6 5 "" 1 ""
 
 # Standard error a pipe whose reader has gone, as a launcher leaves it that
 # closed its log: `closed_pipe` is its descriptor, the reader waited for
 # until it has ended, so that the program's first message meets no one.
 exec {closed_pipe}> >(exec true)
 wait $! || true
+# shellcheck disable=SC2016 # expanded by that shell
 with_closed_stderr=(bash -c 'exec "$0" "$@" 2>&'"$closed_pipe")
 
 step "standard error a closed pipe, a picture missing: the box shows all the same"
@@ -334,9 +372,27 @@ for stderr in log closed; do
     expect_file "the file after the display was lost" 300 200 9 8 7 6 5 2 1 ""
 done
 
+# Both at once: the display gone and the save failing. Its reason goes to
+# standard error only, as no box can show.
+step "the X server killed, the save failing: the reason on standard error, status 1"
+[ -n "$xvfb_pid" ] || start_display
+fresh_run_dir
+unwritten
+launch
+wait_for_play
+rm "$file" && mkdir "$file"
+kill "$xvfb_pid"
+xvfb_pid=""
+expect_end "after the X server went, the save failing"
+if [ "$end_status" = 0 ] || [ "$end_status" -ge 128 ]; then
+    fail "exit status $end_status after the display was lost and the save failed"
+fi
+said 'Cannot write the file "VORNEL.TXT"' || fail "the failed save's reason is not on standard error"
+rmdir "$file"
+
 # Below 15 bits a pixel Qt cannot paint, and the window would stay black;
-# at 16 it plays. Nothing has been played on a refused display, so the file
-# is left as it was.
+# at 15 and 16 it plays. Nothing has been played on a refused display, so
+# the file is left as it was.
 step "a display of 8-bit colour: refused with the depth named, status 1, the file untouched"
 start_display 1280x1024x8
 fresh_run_dir
@@ -352,16 +408,18 @@ expect_end "after SIGTERM at the depth's box"
 expect_status "the 8-bit display" 1
 expect_file "the file on an 8-bit display" unwritten
 
-step "a display of 16-bit colour: the window opens"
-stop_session
-start_display 1280x1024x16
-fresh_run_dir
-unwritten
-start
-wait_for 30 "no main window at 16 bits a pixel" main_window_shows
-said "colour depth" && fail "a 16-bit display was refused"
-kill -TERM "$game_pid"
-expect_end "after SIGTERM at 16 bits"
-expect_status "the 16-bit display" 0
-expect_file "the file at 16 bits" 300 200 9 8 7 6 5 "" 1 ""
+for depth in 16 15; do
+    step "a display of $depth-bit colour: the window opens"
+    stop_session
+    start_display "1280x1024x$depth"
+    fresh_run_dir
+    unwritten
+    start
+    wait_for 30 "no main window at $depth bits a pixel" main_window_shows
+    said "colour depth" && fail "a $depth-bit display was refused"
+    kill -TERM "$game_pid"
+    expect_end "after SIGTERM at $depth bits"
+    expect_status "the $depth-bit display" 0
+    expect_file "the file at $depth bits" 300 200 9 8 7 6 5 "" 1 ""
+done
 echo "PASS"

@@ -124,13 +124,14 @@ part_any_user() {
     unwritten
     cp "$file" "$work/before.txt"
     # Its output through a pipe: the limit holds for every file the program writes, a log as well.
+    # shellcheck disable=SC2016 # expanded by that shell
     launch bash -c 'exec prlimit --fsize=0 "$0" > >(cat) 2>&1' "$game"
     wait_for_play
     xdotool key Escape # START holds the focus: the program ends
     wait_for 30 "no box for the failed save" box_open
     kill -TERM "$game_pid"
     expect_end "under a file-size limit"
-    [ "$end_status" -ne 0 ] && [ "$end_status" -lt 128 ] || fail "exit status $end_status under a file-size limit"
+    { [ "$end_status" -ne 0 ] && [ "$end_status" -lt 128 ]; } || fail "exit status $end_status under a file-size limit"
     said 'Cannot write the file "VORNEL.TXT": File too large' ||
         fail "the failed save's reason is not on standard error"
     cmp -s "$file" "$work/before.txt" || fail "the old file changed"

@@ -3,17 +3,18 @@
 # One game per folder, on bare X and under openbox: a second start where
 # the game runs says so, ends with status 0, leaves the file alone and
 # brings the running game's window forward, and no other program's window
-# that claims the game's process; a game killed by SIGKILL leaves no lock
-# behind; a start removes the new files that killed saves left, and nothing
-# else. The lock is the game's own: a folder that can be entered but not
-# read is locked, and one that takes no new file; a lock file that is a
-# link or that others may open, or a holder that is not a game, is said on
-# standard error and the game plays. The running game keeps its lock when
-# the lock file is removed or replaced. A start in a PID namespace of its own,
-# which the kernel does not tell the holder, counts it as the game. In two
-# parts: "any-user", and "root" for a neighbour, another user who can read
-# the player's folder or write a shared one, who takes or plants what they
-# can, and for a PID namespace (skipped for anyone else).
+# that claims the game's process, also where a new build replaced the
+# game's program meanwhile; a game killed by SIGKILL leaves no lock behind;
+# a start removes the new files that killed saves left, and nothing else.
+# The lock is the game's own: a folder that can be entered but not read is
+# locked, and one that takes no new file; a lock file that is a link or
+# that others may open, or a holder that is not a game, is said on standard
+# error and the game plays. The running game keeps its lock when the lock
+# file is removed or replaced. A start in a PID namespace of its own, which
+# the kernel does not tell the holder, counts it as the game. In two parts:
+# "any-user", and "root" for a neighbour, another user who can read the
+# player's folder or write a shared one, who takes or plants what they can,
+# and for a PID namespace (skipped for anyone else).
 # Usage: folder.sh <vornels binary> <assets folder> <hold_lock> <part>
 set -euo pipefail
 
@@ -43,7 +44,7 @@ second_start() {
     (cd "$work/run" && exec "$@" "$game") >"$work/second.log" 2>&1 &
     second_pid=$!
 }
-second_gone() { ! kill -0 "$second_pid" 2>/dev/null; }
+second_gone() { ! running "$second_pid"; }
 # expect_second_refused WHAT: the second start's box, OK pressed, its end
 # with status 0 and its line on standard error; the first game untouched.
 expect_second_refused() {
@@ -58,9 +59,15 @@ expect_second_refused() {
     local status=0
     wait "$second_pid" || status=$?
     [ "$status" = 0 ] || fail "$1: the second start's exit status is $status"
-    grep -qF "$busy" "$work/second.log" || fail "$1: the second start said $(cat "$work/second.log")"
+    # A line of its own, as every message of the program: "vornels: " first
+    # and no full stop last.
+    local line
+    line=$(grep -F "$busy" "$work/second.log" | head -n1)
+    [[ "$line" == "vornels: $busy"* && "$line" != *. ]] || fail "$1: the second start said $(cat "$work/second.log")"
     kill -0 "$game_pid" 2>/dev/null || fail "$1: the first game ended"
 }
+# viewable WINDOW: whether it is mapped (not minimised), and shows.
+viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 # listing: the run folder's names and contents.
 listing() { (cd "$work/run" && ls -A && cat -- * 2>/dev/null | md5sum); }
 
@@ -104,6 +111,7 @@ hold() {
     : >"$work/holder.log"
     "${@:1:$#-2}" "$hold_lock" "${@: -2}" >"$work/holder.log" 2>&1 &
     holder_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     holder_answered() { [ -s "$work/holder.log" ]; }
     wait_for 20 "hold_lock said nothing" holder_answered
     holder_said=$(cat "$work/holder.log")
@@ -141,6 +149,7 @@ play_beside_planted() {
 impostor_start() {
     xmessage -name impostor -title impostor "not the game" >/dev/null 2>&1 &
     impostor_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     impostor_shows() {
         impostor=$(xdotool search --onlyvisible --name '^impostor$' 2>/dev/null | head -n1) || true
         [ -n "$impostor" ]
@@ -198,9 +207,13 @@ part_any_user() {
     start_game
     first=$window
     xdotool windowminimize "$first"
+    # shellcheck disable=SC2016 # expanded by eval
     wait_for 20 "the first game's window is still active" eval '! active "$first"'
     listing >"$work/before"
     second_start
+    # Forward before the box, for the player to see what runs, and after it.
+    wait_for 30 "the second start: no box" box_open
+    wait_for 20 "the first game's window was not brought forward before the box" viewable "$first"
     expect_second_refused "the second start"
     wait_for 20 "the first game's window was not brought forward" active "$first"
     listing | cmp -s - "$work/before" || fail "the second start changed the run folder"
@@ -231,6 +244,7 @@ part_any_user() {
         else
             cp "$lock" "$work/run/copy" && mv "$work/run/copy" "$lock"
         fi
+        # shellcheck disable=SC2317,SC2329 # run by wait_for
         locked_anew() { [ -f "$lock" ] && [ "$(stat -c %i "$lock")" != "$was" ] && holds_lock "$game_pid" "$lock"; }
         wait_for 20 "the game did not lock the $change lock file" locked_anew
         [ "$(stat -c '%a %u' "$lock")" = "600 $(id -u)" ] || fail "the new lock file is $(stat -c '%a %u' "$lock")"
@@ -250,6 +264,18 @@ part_any_user() {
     said "$busy" && fail "the start after a killed game was refused"
     expect_locked "the start after a killed game"
     end_game "the start after a killed game"
+
+    step "the game's program replaced by a new build while it runs: a second start is still refused"
+    mkdir -p "$work/bin"
+    cp "$game" "$work/bin/vornels"
+    launch "$work/bin/vornels"
+    wait_for_play
+    cp "$game" "$work/bin/vornels.new" && mv -f "$work/bin/vornels.new" "$work/bin/vornels"
+    [[ "$(readlink "/proc/$game_pid/exe")" == *" (deleted)" ]] ||
+        fail "the running game's program is $(readlink "/proc/$game_pid/exe"), not a replaced one"
+    game=$work/bin/vornels second_start
+    expect_second_refused "the second start after the program was replaced"
+    end_game "the game whose program was replaced"
 
     step "the new files of killed saves go at the next start, and only they; the lock file stays"
     fresh_run_dir
@@ -316,7 +342,7 @@ part_any_user() {
     chmod 700 "$work/run"
     # Saved: the table as it was, in the lines the game writes, wherever
     # the window manager put the window.
-    [ "$(tr -d '\r' <"$file" | sed -n 3,9p | tr '\n' ' ')" = "9 8 7 6 5  1 " ] && [ "$(grep -c $'\r$' "$file")" = 10 ] ||
+    { [ "$(tr -d '\r' <"$file" | sed -n 3,9p | tr '\n' ' ')" = "9 8 7 6 5  1 " ] && [ "$(grep -c $'\r$' "$file")" = 10 ]; } ||
         fail "the game in a folder that can be entered but not read did not save: $(od -An -c "$file" | tr -s ' ' | head -c 200)"
 
     step "a holder of the lock file that is not the game: named, and the game plays"
@@ -363,9 +389,11 @@ part_root() {
     unsaved
     # The folder's flock, which the game once took: kept by the shell that
     # became sleep.
+    # shellcheck disable=SC2016 # expanded by that shell
     "${as_neighbour[@]}" bash -c 'exec 9<"$1" && flock -n 9 && echo locked && exec sleep infinity' _ "$work/run" \
         >"$work/holder.log" 2>&1 &
     holder_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     holder_answered() { [ -s "$work/holder.log" ]; }
     wait_for 20 "the neighbour's flock said nothing" holder_answered
     [ "$(cat "$work/holder.log")" = locked ] || fail "the neighbour could not flock the folder: $(cat "$work/holder.log")"

@@ -373,6 +373,7 @@ part_any_user() {
     step "a file-size limit: the copy fails with its reason and dialog, status 1, no new file left"
     export XDG_DATA_HOME=$work/limited
     # Its output through a pipe: the limit holds for every file the launcher writes, a log as well.
+    # shellcheck disable=SC2016 # expanded by that shell
     launch bash -c 'exec prlimit --fsize=100 "$0" > >(cat) 2>&1' vornels
     wait_for 20 "the failed copy's reason is not on standard error" grep -qF \
         "cannot copy $data/stro0.bmp to $XDG_DATA_HOME/vornels/stro0.bmp: File too large" "$work/game.log"

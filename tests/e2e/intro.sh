@@ -59,7 +59,7 @@ intro_shows intro >/dev/null || fail "the intro was over before the first shot i
 wait_for_play
 shoot play
 for point in "410 385" "20 400" "505 470" "300 880"; do
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the two words x y
     expect_pixel play $point 192,192,192 "after the intro"
 done
 xdotool key Escape

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shared by the end-to-end scripts: a display of our own under Xvfb, the
 # real program in a fresh run folder, screenshots and their pixels, and
 # waiting for a condition. Source it after setting `game` and `assets`; it
@@ -94,6 +95,7 @@ needs_root() {
 # absolute paths still hold. No folder's mode is changed.
 nobody_needs=()
 if [ "$(id -u)" = 0 ]; then
+    # shellcheck disable=SC2154 # game is the sourcing script's
     nobody_needs=("$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")" "$(dirname "$game")" ${build:+"$build"})
     for path in "${nobody_needs[@]}"; do
         setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$path" && continue
@@ -106,14 +108,30 @@ fi
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" game_pid="" window="" origin_x=0 origin_y=0 waited=""
 
+# running PID: whether that process is one this script (or this subshell of
+# it) started and it has not ended. Bash waits for its jobs as they end, and the kernel then gives
+# their numbers to new processes, soon where they wrap at 32768 (pid_max
+# on many machines, and in a fresh PID namespace the suite's thousands of
+# processes wrap it): a signal for a process of ours that has gone must
+# never reach another test's process that has its number now.
+running() {
+    local stat state parent
+    [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    read -r state parent _ <<<"${stat##*) }"
+    { [ "$parent" = "$$" ] || [ "$parent" = "$BASHPID" ]; } && [ "$state" != Z ]
+}
+# signal SIGNAL PID: the signal to that process of ours; false once it has gone.
+signal() { running "$2" && kill -"$1" "$2" 2>/dev/null; }
+
 # stop PID...: ends those of our processes and waits for them, so that
 # none outlives the test (SIGKILL for one still there after 5 s).
 stop() {
     local pid
     for pid in "$@"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || continue
-        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-        kill -KILL "$pid" 2>/dev/null || true
+        [ -n "$pid" ] || continue
+        signal TERM "$pid" || { wait "$pid" 2>/dev/null || true; continue; }
+        for _ in $(seq 100); do running "$pid" || break; sleep 0.05; done
+        signal KILL "$pid" || true
         wait "$pid" 2>/dev/null || true
     done
 }
@@ -174,6 +192,7 @@ wait_for() {
 # take none, and two of them could share a number. -noreset: a server
 # left by its last client would start over, and refuse whoever connects
 # meanwhile (the next program, its window manager).
+# shellcheck disable=SC2120 # the size is optional, and most take the default
 start_display() {
     local args=(-screen 0 "${1:-1280x1024x24}") n
     [[ "${1:-}" =~ ^[0-9]+x ]] || [ $# -eq 0 ] || args=("$@")
@@ -181,10 +200,12 @@ start_display() {
         [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" "${args[@]}" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
+        # shellcheck disable=SC2317,SC2329 # run by wait_for
         ours() { [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; }
-        ready_or_gone() { ours || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+        # shellcheck disable=SC2317,SC2329 # run by wait_for
+        ready_or_gone() { ours || ! running "$xvfb_pid"; }
         wait_for 30 "Xvfb did not start on :$n" ready_or_gone
-        if kill -0 "$xvfb_pid" 2>/dev/null; then
+        if running "$xvfb_pid"; then
             export DISPLAY=":$n"
             unset QT_QPA_PLATFORM
             return
@@ -204,6 +225,7 @@ stop_session() {
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     wait_for 30 "openbox did not start" wm_running
 }
@@ -214,6 +236,7 @@ start_window_manager() {
 fresh_run_dir() {
     chmod -R u+w "$work/run" 2>/dev/null || true
     rm -rf "$work/run" && mkdir "$work/run"
+    # shellcheck disable=SC2154 # assets is the sourcing script's
     "$fill_run_dir" "$assets" "$work/run"
 }
 
@@ -222,6 +245,7 @@ launch() {
     (cd "$work/run" && exec "${1:-$game}" "${@:2}") >"$work/game.log" 2>&1 &
     game_pid=$!
     window=""
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     visible_window() {
         window=$(xdotool search --onlyvisible --name '^Vornels Dalgorin$' 2>/dev/null | head -n1) || true
         [ -n "$window" ]
@@ -234,6 +258,7 @@ launch() {
 wait_for_play() { wait_for 30 "the play screen did not appear" equals - 192,192,192 pixel 320 300; }
 
 # start_game [program]: a fresh run folder, the program, the play screen.
+# shellcheck disable=SC2120 # the program is optional, and most take the default
 start_game() {
     fresh_run_dir
     launch "$@"
@@ -295,6 +320,7 @@ crlf() { printf '%s\r\n' "$@"; }
 # someone they stop.
 as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 as_player=()
+# shellcheck disable=SC2034 # for the scripts that source this file
 [ "$(id -u)" != 0 ] || as_player=("${as_nobody[@]}")
 
 # show_to_nobody PATH...: each folder on the way to a PATH that nobody may
@@ -344,13 +370,14 @@ if [ ${#nobody_needs[@]} -gt 0 ]; then
 fi
 
 # gone: whether the program has ended.
-gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+gone() { ! running "$game_pid"; }
 
 # expect_end WHAT: the program must end by itself; its exit status is left
 # in end_status.
 expect_end() {
     wait_for 30 "the program did not end: $1" gone
     end_status=0
+    # shellcheck disable=SC2034 # for the scripts that source this file
     wait "$game_pid" || end_status=$?
     game_pid=""
 }

@@ -36,7 +36,7 @@ desktop() {
 # that place at the end.
 opens() {
     fresh_run_dir
-    crlf ${1% *} ${1#* } 8 6 4 2 0 "" 3 "" >"$file"
+    crlf "${1% *}" "${1#* }" 8 6 4 2 0 "" 3 "" >"$file"
     launch
     # The left margin is silver in play at any scale.
     wait_for 30 "the play screen did not appear" equals - 192,192,192 pixel 20 400
@@ -44,7 +44,7 @@ opens() {
     kill -TERM "$game_pid"
     expect_end "after SIGTERM"
     local at=${2% *}
-    crlf ${at%,*} ${at#*,} 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
+    crlf "${at%,*}" "${at#*,}" 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
         fail "saved at $1 and opened at $2, the file holds $(head -n2 "$file" | tr -d '\r' | tr '\n' ' ')"
 }
 

@@ -45,15 +45,15 @@ expect_runs() { # shot x y w h runs what
 trio() {
     local got jewel='[0-9A-F]{6}'
     got=$(runs "$1" "$2" "$3" 1 "$4")
-    [[ "$got" =~ ^([0-9]+)\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ [0-9]+\*$black$ ]] &&
-        [ "${BASH_REMATCH[1]}" -gt "$5" ] || { echo "the falling trio's column in $1 is '$got'"; return 1; }
+    { [[ "$got" =~ ^([0-9]+)\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ $6\*$black\ $5\*$jewel\ [0-9]+\*$black$ ]] &&
+        [ "${BASH_REMATCH[1]}" -gt "$5" ]; } || { echo "the falling trio's column in $1 is '$got'"; return 1; }
 }
 
 # The whole window, frame included, lies on a screen of this size.
 expect_on_screen() {
     local left=$((origin_x - frame_l)) top=$((origin_y - frame_t))
     local right=$((origin_x + client_w + frame_r)) bottom=$((origin_y + client_h + frame_b))
-    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$1" ] && [ "$bottom" -le "$2" ] ||
+    { [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$1" ] && [ "$bottom" -le "$2" ]; } ||
         fail "window from ($left, $top) to ($right, $bottom) is not inside the $1 x $2 screen"
 }
 
@@ -77,11 +77,10 @@ expect_runs laptop "$(at 30)" "$(at 270)" 40 1 "10*$silver 1*$black 25*$sky 4*$b
 expect_runs laptop "$(at 50)" "$(at 250)" 1 60 "4*$sky 2*$black 25*$sky 2*$black 25*$sky 2*$black" "left wall down"
 
 step "the shrunk game plays: START, a trio falls"
-well_box="$(at 74) $(at 32) $(($(at 266) - $(at 74))) $(($(at 800) - $(at 32)))"
-empty=$(region laptop $well_box)
+well_box=("$(at 74)" "$(at 32)" $(($(at 266) - $(at 74))) $(($(at 800) - $(at 32))))
+empty=$(region laptop "${well_box[@]}")
 xdotool mousemove $((origin_x + $(at 406))) $((origin_y + $(at 244))) click 1 # START
-# shellcheck disable=SC2086
-wait_for 20 "no trio appeared in the shrunk well" differs laptop_playing "$empty" region $well_box
+wait_for 20 "no trio appeared in the shrunk well" differs laptop_playing "$empty" region "${well_box[@]}"
 wait_for 20 "no trio falls in the shrunk well" now laptop_playing trio "$(at 154)" "$(at 32)" "$(at 400)" 25 2
 
 step "the same screen with the player's QT_SCALE_FACTOR=1: the full size"

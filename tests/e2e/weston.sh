@@ -4,7 +4,8 @@
 # beside XWayland it runs on X11 and keeps its place; on Wayland alone, or
 # where the player chose it, it starts, ends the orderly way on SIGTERM and
 # keeps the place the file held, which Wayland does not tell. Weston killed
-# under it, either way, costs no save, nor during a long busy handler.
+# under it, either way, costs no save, nor during a long busy handler; its
+# window destroyed from outside while weston answers is the orderly end.
 # Usage: weston.sh <vornels binary> <assets folder> <flash_window binary>
 set -euo pipefail
 
@@ -34,7 +35,7 @@ start_weston() {
     fi
 }
 stop_weston() {
-    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
+    [ -n "$wm_pid" ] && { signal TERM "$wm_pid" || true; wait "$wm_pid" 2>/dev/null || true; }
     wm_pid=""
 }
 
@@ -52,8 +53,9 @@ run_game() {
 plays_on_wayland() {
     rm -f "$work"/shots/*.png
     (cd "$work/shots" && weston-screenshooter) >/dev/null 2>&1 || return
-    local shot size
-    shot=$(ls "$work"/shots/*.png 2>/dev/null | head -n1) && [ -n "$shot" ] || return
+    local shots=("$work"/shots/*.png) shot size
+    shot=${shots[0]}
+    [ -e "$shot" ] || return
     cp "$shot" "$work/wayland.png"
     size=$("$probe" size "$work/wayland.png")
     "$probe" shows "$work/wayland.png" 0 0 "${size%x*}" "${size#*x}" 166,202,240
@@ -87,11 +89,37 @@ for start in 1 2 3; do
     wait_for 30 "the play screen did not show under weston" plays_on_wayland
     [ -n "${KEEP_SHOTS:-}" ] && cp "$work/wayland.png" "$KEEP_SHOTS/weston_xwayland.png"
     read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
-    [ "$width" -ge $needed_width ] && [ "$height" -ge $needed_height ] ||
+    { [ "$width" -ge $needed_width ] && [ "$height" -ge $needed_height ]; } ||
         fail "start $start: the client area is ${width}x$height, the play screen needs ${needed_width}x$needed_height"
     echo "start $start: client area ${width}x$height"
     ends_keeping_the_place
 done
+
+# A window destroyed from outside is also how a compositor's end begins;
+# the compositor still answering at WAYLAND_DISPLAY, here a path of its
+# socket rather than a name in XDG_RUNTIME_DIR, makes it the orderly end.
+step "Wayland with XWayland, WAYLAND_DISPLAY a path: the window destroyed from outside, saved, status 0"
+start_weston --xwayland
+run_game WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
+window=$waited
+wait_for 30 "the play screen did not show under weston" plays_on_wayland
+xdotool windowclose "$window"
+expect_end "after its window was destroyed"
+[ "$end_status" = 0 ] || fail "exit status $end_status after the window was destroyed, not 0"
+crlf 100 60 8 6 4 2 0 "" 3 "" | cmp -s - "$file" ||
+    fail "the file holds $(od -An -c "$file" | tr -s ' ' | head -c 200)"
+
+# The X display asked for on the command line counts as DISPLAY does: X11
+# is the choice, on a desktop that says it is Wayland's too.
+step "Wayland with XWayland, no DISPLAY but -display: the game runs on X11"
+start_weston --xwayland
+fresh_run_dir
+crlf 100 60 8 6 4 2 0 1 3 "" >"$file"
+(cd "$work/run" && exec env -u DISPLAY XDG_SESSION_TYPE=wayland "$game" -display "$DISPLAY") >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_for 30 "no X11 window on XWayland's display $DISPLAY" x_window
+ends_keeping_the_place
 
 step "Wayland alone: the game starts, ends on SIGTERM and keeps the file's place"
 start_weston

@@ -45,6 +45,7 @@ position_rows() {
     [ "$(ended_line end)" = "377 211" ] || fail "Left/Top read $(ended_line end) at the end"
     local at="240 130"
     for run in 1 2 3; do
+        # shellcheck disable=SC2086 # the two words x y
         launch_painted "$position_window" $at
         wait_for 20 "run $run placed at $at" frame_at "${at/ /,} 526x900"
         $closer "$window"
@@ -140,9 +141,10 @@ part_bare() {
     while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done
     for display in "DISPLAY=:$unused" "-u DISPLAY"; do
         status=0
+        # shellcheck disable=SC2086 # "-u DISPLAY" is two words
         (cd "$assets" && env -u QT_QPA_PLATFORM $display "$game") >"$work/out" 2>&1 || status=$?
         [ "$status" -ne 0 ] || fail "exit status 0 with $display"
-        [ "$(wc -l <"$work/out")" -eq 1 ] && grep -q "cannot open the display" "$work/out" ||
+        { [ "$(wc -l <"$work/out")" -eq 1 ] && grep -q "cannot open the display" "$work/out"; } ||
             fail "with $display: $(cat "$work/out")"
     done
 
@@ -184,6 +186,7 @@ part_openbox() {
     wait_for 20 "not maximised" maximised
     # The program has taken the new size once it has filled the area it
     # uncovered.
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     uncovered() { find_origin && equals maximised 192,192,192 pixel 900 500; }
     wait_for 20 "the area maximising uncovered is not silver" uncovered
     # Time is what this tests: the window stays maximised a while after the
@@ -197,6 +200,7 @@ part_openbox() {
     expect_pixel maximised 900 500 192,192,192 "the area maximising uncovered"
     expect_pixel maximised 320 950 192,192,192 "the area maximising uncovered below"
     wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     restored() {
         ! state | grep -q MAXIMIZED || { echo "still maximised after the restore: $(state)"; return 1; }
         frame_at "713,51 526x900"
@@ -208,6 +212,7 @@ part_openbox() {
     step "openbox: resized by the user, nothing inside moves and the new area is silver"
     xdotool windowsize "$window" 700 960
     # The window manager may move it to keep it on the screen.
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     resized() {
         find_origin && shoot resized && [ "$(pixel resized 650 500)" = 192,192,192 ] &&
             [ "$(pixel resized 320 930)" = 192,192,192 ]
@@ -236,6 +241,7 @@ part_openbox() {
     step "openbox: moved by the user, Left/Top read where the frame is"
     launch_painted "$position_window"
     wmctrl -i -r "$window" -e 0,300,200,-1,-1
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     moved_away() { [ "$(frame_geometry)" != "713,51 526x900" ]; }
     wait_for 20 "the window manager did not move the window" moved_away
     local moved_to
@@ -275,6 +281,7 @@ start_wide_window_manager() {
         >"$work/rc.xml"
     XDG_DATA_HOME=$work/data openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
+    # shellcheck disable=SC2317,SC2329 # run by wait_for
     wide_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     wait_for 30 "openbox did not start" wide_wm_running
 }
@@ -292,7 +299,7 @@ part_openbox_wide() {
         extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
         [ "${extents%%,*}" -ge 24 ] || fail "start $start: the frame's extents are $extents, not the wide theme's"
         read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
-        [ "$width" -ge 490 ] && [ "$height" -ge 861 ] ||
+        { [ "$width" -ge 490 ] && [ "$height" -ge 861 ]; } ||
             fail "start $start: the client area is ${width}x$height, the play screen needs 490x861"
         find_origin
         shoot wide

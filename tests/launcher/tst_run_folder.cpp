@@ -109,7 +109,8 @@ class RunFolderTest : public QObject {
 
     // A missing folder is made, its missing parent too, and holds the
     // supplied files and nothing else, each a file that its owner may read
-    // and write although the supplied ones are read-only.
+    // and write although the supplied ones are read-only, and that the
+    // others may read as they may read the supplied ones.
     void firstFill()
     {
         const fs::path folder = fs::path(dir_.path().toStdString()) / "home/share/vornels";
@@ -122,6 +123,7 @@ class RunFolderTest : public QObject {
             const fs::perms perms = fs::status(folder / name).permissions();
             QVERIFY2((perms & fs::perms::owner_read) != fs::perms::none, name.c_str());
             QVERIFY2((perms & fs::perms::owner_write) != fs::perms::none, name.c_str());
+            QCOMPARE(perms, fs::perms(0644));
         }
     }
 

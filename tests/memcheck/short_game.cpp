@@ -61,7 +61,7 @@ int main(int argc, char** argv)
             press(Qt::Key_Escape);
             return;
         }
-        static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up,
+        static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Left,  Qt::Key_Down, Qt::Key_Up,
                                        Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right};
         ++ticks;
         if (ticks == gameTicks) {

@@ -11,9 +11,9 @@
 #include <random>
 
 #include <QApplication>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,10 +35,10 @@ static QString describe(const char* what)
         .arg(QString::fromStdString(wellText()));
 }
 
-#define CHECK(condition)                                                                                    \
-    do {                                                                                                    \
-        if (!(condition))                                                                                   \
-            QFAIL(qPrintable(describe(#condition)));                                                        \
+#define CHECK(condition)                                                                                     \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            QFAIL(qPrintable(describe(#condition)));                                                         \
     } while (false)
 
 // The well holds only its codes, walls and floor intact, row 1 empty.
@@ -60,8 +60,8 @@ static bool trioSound()
 {
     if (pieceActive == 0)
         return true;
-    return pieceActive == 1 && pieceCol >= 2 && pieceCol <= 7 && midRow == topRow + 1 && bottomRow == topRow + 2 &&
-           topRow >= firstJewelRow && bottomRow <= lastJewelRow;
+    return pieceActive == 1 && pieceCol >= 2 && pieceCol <= 7 && midRow == topRow + 1 &&
+           bottomRow == topRow + 2 && topRow >= firstJewelRow && bottomRow <= lastJewelRow;
 }
 
 static bool commandSound()
@@ -95,7 +95,7 @@ static bool tableInOrder()
 static const struct {
     Qt::Key key;
     unsigned weight;
-} keys[] = {{Qt::Key_Left, 200}, {Qt::Key_Right, 200}, {Qt::Key_Up, 200}, {Qt::Key_Down, 200},
+} keys[] = {{Qt::Key_Left, 200}, {Qt::Key_Right, 200}, {Qt::Key_Up, 200},    {Qt::Key_Down, 200},
             {Qt::Key_Space, 60}, {Qt::Key_Tab, 50},    {Qt::Key_Return, 40}, {Qt::Key_A, 30},
             {Qt::Key_Z, 18},     {Qt::Key_Escape, 2}};
 
@@ -235,17 +235,18 @@ class SoakTest : public QObject {
     // saying so, if the machine is too slow for the number asked.
     void randomEvents()
     {
-        const long wanted = qEnvironmentVariableIsSet("SOAK_EVENTS") ? qEnvironmentVariableIntValue("SOAK_EVENTS")
-                                                                     : 100000;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(wanted > 100000 ? 60 : 10);
+        const long wanted =
+            qEnvironmentVariableIsSet("SOAK_EVENTS") ? qEnvironmentVariableIntValue("SOAK_EVENTS") : 100000;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::minutes(wanted > 100000 ? 60 : 10);
         Soak soak(20261222);
         while (soak.events() < wanted && std::chrono::steady_clock::now() < deadline) {
             soak.event();
             if (QTest::currentTestFailed())
                 return;
         }
-        qInfo("%ld events in %ld runs, %ld games begun and %ld played to their end", soak.events(), soak.runs(),
-              soak.games(), soak.gameOvers());
+        qInfo("%ld events in %ld runs, %ld games begun and %ld played to their end", soak.events(),
+              soak.runs(), soak.games(), soak.gameOvers());
         QVERIFY2(soak.events() == wanted, "stopped by the time limit");
         QVERIFY(soak.gameOvers() > 0);
     }

@@ -148,6 +148,9 @@ class CommandLineTest : public QObject {
         row("no value", "-platform", "platform", "");
         row("after a mistake", "jewels -platform xcb", "platform", "");
         row("before a mistake", "-platform xcb jewels", "platform", "xcb");
+        row("before the end of options", "-platform offscreen --", "platform", "offscreen");
+        row("two dashes, then the end", "--display :3 --", "display", ":3");
+        row("after the end of options", "-- -platform xcb", "platform", "");
     }
     void optionValues()
     {
@@ -157,6 +160,38 @@ class CommandLineTest : public QObject {
         CommandLine line(arguments.split(' ', Qt::SkipEmptyParts));
         const std::string given = qtOptionValue(line.argc(), line.argv.data(), option.toStdString());
         QCOMPARE(QString::fromStdString(given), value);
+    }
+
+    // A "--" that ends the command line, as wrappers end theirs, is
+    // accepted alone and after Qt's options, which Qt still takes out of
+    // argv before it; anything after it is a stray argument (the line is
+    // refused before Qt sees it).
+    void endOfOptions_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("qtTakes");
+        const auto row = [](const char* arguments, bool accepted, int qtTakes) {
+            QTest::newRow(arguments) << QString(arguments) << accepted << qtTakes;
+        };
+        row("--", true, 0);
+        row("-platform offscreen --", true, 2);
+        row("--platform offscreen --", true, 2);
+        row("-reverse -style=fusion --", true, 2);
+        row("-style --", true, 2); // the style's value
+        row("-- jewels", false, 0);
+        row("-- -platform offscreen", false, 0);
+        row("-- --", false, 0);
+        row("-platform offscreen -- --", false, 0);
+    }
+    void endOfOptions()
+    {
+        QFETCH(QString, arguments);
+        const QStringList words = arguments.split(' ', Qt::SkipEmptyParts);
+        QTEST(accepted(words), "accepted");
+        QFETCH(bool, accepted);
+        if (accepted)
+            QTEST(qtTakes(words), "qtTakes");
     }
 
     // Each dashed word of Qt's core, gui and widgets libraries that Qt

@@ -3,7 +3,8 @@
 // the program already running there, what is distrusted at the lock file's
 // name, what a new lock file is, and where no lock can be had. Holders are
 // processes of their own: a POSIX lock is the process's, and a second lock
-// of the same process would be granted.
+// of the same process would be granted. Root, whom every folder takes a
+// new file from, runs the rows of a folder that takes none as nobody.
 
 #include <csignal>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +191,60 @@ class Holder {
     bool held_ = false;
 };
 
+// What a second start in the folder finds beside a holder of that kind:
+// its state, why() and the holder's process, the process it names checked
+// against the holder's; then, the holder gone, the state and why() of a
+// start there.
+QStringList secondStart(const std::string& folder, Kind kind)
+{
+    QStringList found;
+    {
+        Holder holder(folder, kind);
+        if (!holder.held())
+            return {"no holder"};
+        const FolderLock second(lockName, kept, folder);
+        const bool busy = second.state() == FolderLock::State::Busy;
+        found << stateName(second.state()) << QString::fromStdString(second.why())
+              << QString::number(holder.pid());
+        if (second.holder() != (busy ? long(holder.pid()) : 0L))
+            found << "the holder is " + QString::number(second.holder());
+        if (bringHolderForward(second)) // no window system here
+            found << "brought forward";
+    }
+    const FolderLock after(lockName, kept, folder);
+    return found << stateName(after.state()) << QString::fromStdString(after.why());
+}
+
+// What `look` finds, looked at by a child process of this program that is
+// that user's alone, seen by the kernel as any process of theirs.
+template <class Look> QStringList asUser(uid_t uid, Look look)
+{
+    int said[2];
+    if (::pipe(said) != 0)
+        return {"no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(said[0]);
+        QStringList found{"could not become the user"};
+        // Dumpable again after the change of user: its /proc is then its
+        // own, as for any process the user starts.
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 &&
+            ::setresuid(uid, uid, uid) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0)
+            found = look();
+        const QByteArray bytes = found.join('\n').toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(said[1], bytes.constData(), size_t(bytes.size()));
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(said[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(bytes).split('\n');
+}
+
 // The folder's names, dot files too.
 QStringList listing(const QString& folder)
 {
@@ -256,14 +312,12 @@ class FolderLockTest : public QObject {
             QTest::newRow("this program here, as another user")
                 << Kind::AnotherUserHere << 0700 << "unavailable"
                 << "%1/.test.lock is held by process %2 (tst_folder_lock) of the user nobody" + notThis;
-        // As root every folder takes a new file.
-        if (!root) {
-            QTest::newRow("this program here, the folder taking no new file")
-                << Kind::ThisProgramHere << 0555 << "busy" << QString();
-            QTest::newRow("a reader of the kept file, the folder taking no new file")
-                << Kind::KeptFileReader << 0555 << "unavailable"
-                << "%1/KEPT.TXT is locked by a process" + notThis;
-        }
+        // As root every folder takes a new file: root runs these as nobody.
+        QTest::newRow("this program here, the folder taking no new file")
+            << Kind::ThisProgramHere << 0555 << "busy" << QString();
+        QTest::newRow("a reader of the kept file, the folder taking no new file")
+            << Kind::KeptFileReader << 0555 << "unavailable"
+            << "%1/KEPT.TXT is locked by a process" + notThis;
     }
     void holders()
     {
@@ -274,20 +328,19 @@ class FolderLockTest : public QObject {
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString();
         put(folder + "/" + kept, 0600);
-        QCOMPARE(::chmod(folder.c_str(), mode_t(folderMode)), 0);
-        {
-            Holder holder(folder, kind);
-            QVERIFY(holder.held());
-            const FolderLock second(lockName, kept, folder);
-            QCOMPARE(stateName(second.state()), state);
-            QCOMPARE(second.holder(), second.state() == FolderLock::State::Busy ? long(holder.pid()) : 0L);
-            QCOMPARE(QString::fromStdString(second.why()),
-                     why.replace("%1", dir.path()).replace("%2", QString::number(holder.pid())));
-            QVERIFY(!bringHolderForward(second)); // no window system here
+        // A folder that takes no new file stops no one as root: the holder
+        // and the second start are then nobody's, in a folder of theirs.
+        const bool asNobody = root && folderMode == 0555;
+        if (asNobody) {
+            QCOMPARE(::chown(folder.c_str(), nobody, nobody), 0);
+            QCOMPARE(::chown((folder + "/" + kept).c_str(), nobody, nobody), 0);
         }
-        const FolderLock after(lockName, kept, folder);
-        QCOMPARE(stateName(after.state()), QString("held"));
-        QCOMPARE(QString::fromStdString(after.why()), QString());
+        QCOMPARE(::chmod(folder.c_str(), mode_t(folderMode)), 0);
+        const QStringList found =
+            asNobody ? asUser(nobody, [&] { return secondStart(folder, kind); }) : secondStart(folder, kind);
+        const QString holder = found.value(2);
+        QCOMPARE(found, (QStringList{state, why.replace("%1", dir.path()).replace("%2", holder), holder,
+                                     "held", ""}));
         QCOMPARE(::chmod(folder.c_str(), 0700), 0);
     }
 
@@ -546,15 +599,13 @@ class FolderLockTest : public QObject {
         QTest::addColumn<QString>("why");  // %1 the folder
         QTest::newRow("no folder") << -1 << 0
                                    << "cannot open the folder %1/missing: No such file or directory";
-        // As root every folder takes a new file and every file is writable.
-        if (!root) {
-            const QString noNewFile = "the folder takes no new file for its lock file %1/.test.lock, and ";
-            QTest::newRow("a folder that takes no new file, without the kept file")
-                << 0555 << 0
-                << noNewFile + "%1/KEPT.TXT cannot be opened for writing: No such file or directory";
-            QTest::newRow("a folder that takes no new file, the kept file read-only")
-                << 0555 << 0444 << noNewFile + "%1/KEPT.TXT cannot be opened for writing: Permission denied";
-        }
+        // As root every folder takes a new file and every file is writable:
+        // root runs these as nobody.
+        const QString noNewFile = "the folder takes no new file for its lock file %1/.test.lock, and ";
+        QTest::newRow("a folder that takes no new file, without the kept file")
+            << 0555 << 0 << noNewFile + "%1/KEPT.TXT cannot be opened for writing: No such file or directory";
+        QTest::newRow("a folder that takes no new file, the kept file read-only")
+            << 0555 << 0444 << noNewFile + "%1/KEPT.TXT cannot be opened for writing: Permission denied";
     }
     void unavailable()
     {
@@ -565,14 +616,23 @@ class FolderLockTest : public QObject {
         std::string folder = dir.path().toStdString();
         if (keptMode)
             put(folder + "/" + kept, mode_t(keptMode));
+        const bool asNobody = root && folderMode == 0555;
+        if (asNobody) {
+            QCOMPARE(::chown(folder.c_str(), nobody, nobody), 0);
+            if (keptMode)
+                QCOMPARE(::chown((folder + "/" + kept).c_str(), nobody, nobody), 0);
+        }
         if (folderMode < 0)
             folder += "/missing";
         else
             QCOMPARE(::chmod(folder.c_str(), mode_t(folderMode)), 0);
         const QStringList names = listing(dir.path());
-        const FolderLock lock(lockName, kept, folder);
-        QCOMPARE(stateName(lock.state()), QString("unavailable"));
-        QCOMPARE(QString::fromStdString(lock.why()), why.replace("%1", dir.path()));
+        const auto start = [&folder] {
+            const FolderLock lock(lockName, kept, folder);
+            return QStringList{stateName(lock.state()), QString::fromStdString(lock.why())};
+        };
+        QCOMPARE(asNobody ? asUser(nobody, start) : start(),
+                 (QStringList{"unavailable", why.replace("%1", dir.path())}));
         QCOMPARE(listing(dir.path()), names);
         QCOMPARE(::chmod(dir.path().toLocal8Bit().constData(), 0700), 0);
     }

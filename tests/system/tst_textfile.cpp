@@ -200,6 +200,11 @@ class FilesTest : public QObject {
         QTest::newRow("my link to another's file") << me << me << uint(other) << 0755u << me << QString();
         QTest::newRow("another's link to their own file, shared folder")
             << me << uint(other) << uint(other) << 01777u << me << shared;
+        // Shared as /tmp is: sticky and anyone's to write, both.
+        QTest::newRow("another's link to their own file, a sticky folder only its group may write")
+            << me << uint(other) << uint(other) << 01775u << me << QString();
+        QTest::newRow("another's link to their own file, a folder anyone may write, not sticky")
+            << me << uint(other) << uint(other) << 0777u << me << QString();
         QTest::newRow("the shared folder's owner's link to their own file")
             << me << uint(other) << uint(other) << 01777u << uint(other) << QString();
         QTest::newRow("my link in a shared folder")
@@ -410,7 +415,8 @@ class FilesTest : public QObject {
     void openFolders_data()
     {
         // What is there: "d PATH OWNER" a folder, "f PATH OWNER" a file,
-        // "l PATH OWNER TEXT" a link; OWNER is me, user or third.
+        // "l PATH OWNER TEXT" a link (%d in its text the test's folder);
+        // OWNER is me, user or third.
         QTest::addColumn<QStringList>("layout");
         QTest::addColumn<QString>("path");    // opened, made where missing
         QTest::addColumn<QString>("refusal"); // empty: opened
@@ -445,6 +451,15 @@ class FilesTest : public QObject {
             << QStringList{"d home me", "d disk me", "l home/share me ../disk"} << "home/share/vornels"
             << QString() << "disk/vornels"
             << "me" << false;
+        QTest::newRow("my link by its whole path to a folder of mine")
+            << QStringList{"d home me", "d disk me", "l home/share me %d/disk"} << "home/share/vornels"
+            << QString() << "disk/vornels"
+            << "me" << false;
+        QTest::newRow("the user's link by its whole path to root's folder")
+            << QStringList{"d home user", "d system me", "l home/share user %d/system"}
+            << "home/share/vornels"
+            << "home/share is another user's link to a folder that is not theirs" << QString() << QString()
+            << true;
         QTest::newRow("a third user's folder past the user's")
             << QStringList{"d home user", "d home/share third"} << "home/share/vornels"
             << "home/share on the way belongs to another user" << QString() << QString() << true;
@@ -454,6 +469,11 @@ class FilesTest : public QObject {
         QTest::newRow("a link to nothing on the way")
             << QStringList{"d home me", "l home/share me ../nothing"} << "home/share/vornels"
             << QString(std::strerror(ENOENT)) << QString() << QString() << false;
+        QTest::newRow("a chain of eight links of mine")
+            << QStringList{"d disk me", "l a me b", "l b me c", "l c me d",   "l d me e",
+                           "l e me f",  "l f me g", "l g me h", "l h me disk"}
+            << "a/vornels" << QString() << "disk/vornels"
+            << "me" << false;
         QTest::newRow("links in a loop") << QStringList{"l a me b", "l b me a"} << "a/vornels"
                                          << QString(std::strerror(ELOOP)) << QString() << QString() << false;
     }
@@ -480,7 +500,9 @@ class FilesTest : public QObject {
             else if (part[0] == "f")
                 put(at.toStdString(), "x", 0644);
             else
-                QCOMPARE(::symlink(part[3].toLocal8Bit().constData(), at.constData()), 0);
+                QCOMPARE(::symlink(QString(part[3]).replace("%d", dir.path()).toLocal8Bit().constData(),
+                                   at.constData()),
+                         0);
             const uid_t owner = ownerOf(part[2]);
             QCOMPARE(::lchown(at.constData(), owner, groupOf(owner)), 0);
         }
@@ -551,6 +573,67 @@ class FilesTest : public QObject {
         QCOMPARE(error, std::string("refused: ") + std::strerror(EFBIG));
         QCOMPARE(contentsOf(d + "picture"), std::string("new"));
         QCOMPARE(listing(dir.path()), (QStringList{"kept", "made", "picture", "precious"}));
+    }
+
+    // A file of any size costs little to read: only its first 64 KB are
+    // read, and of a line its first 4 KB kept; what lies beyond reads as
+    // empty lines.
+    void readsBounded()
+    {
+        QTemporaryDir dir;
+        const std::string file = (dir.path() + "/VORNEL.TXT").toStdString();
+        put(file, std::string(10000, 'a') + "\r\nb\n" + std::string(60000, 'c') + "\ntail\n", 0644);
+        QCOMPARE(readLines(file, 5),
+                 (std::vector<std::string>{std::string(4096, 'a'), "b", std::string(4096, 'c'), "", ""}));
+    }
+
+    // A file saved where there was none has the mode that the umask
+    // leaves of 0666, as any new file of the player's, and the umask stays.
+    void newFileTakesTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("umask 022") << 022 << 0644;
+        QTest::newRow("umask 027") << 027 << 0640;
+        QTest::newRow("umask 0") << 0 << 0666;
+    }
+    void newFileTakesTheUmask()
+    {
+        QFETCH(int, mask);
+        QTemporaryDir dir;
+        const std::string file = (dir.path() + "/VORNEL.TXT").toStdString();
+        const mode_t old = ::umask(mode_t(mask));
+        writeLines(file, {"1"});
+        QCOMPARE(int(::umask(old)), mask); // left as it was
+        struct stat st = {};
+        QCOMPARE(::stat(file.c_str(), &st), 0);
+        QTEST(int(st.st_mode & 07777), "mode");
+        QCOMPARE(contentsOf(file), std::string("1\r\n"));
+    }
+
+    // In a folder that takes no new file the save rewrites the file in
+    // place: the same file, holding the new lines and nothing of the old
+    // ones past them, however much longer those were. (As root every
+    // folder takes a new file: the save is made as another user.)
+    void savedInPlaceWhereNoNewFile()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString(), file = folder + "/VORNEL.TXT";
+        put(file, "300\r\n200\r\n" + std::string(500, 'x') + "\r\n9\r\n", 0666);
+        struct stat before = {};
+        QCOMPARE(::stat(file.c_str(), &before), 0);
+        QCOMPARE(::chmod(folder.c_str(), 0555), 0);
+        {
+            const uid_t user = ::geteuid() == 0 ? other : ::geteuid();
+            const ActingAs as(user, groupOf(user));
+            writeLines(file, {"1", "2", "", "3"});
+        }
+        QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+        QCOMPARE(contentsOf(file), std::string("1\r\n2\r\n\r\n3\r\n"));
+        struct stat after = {};
+        QCOMPARE(::stat(file.c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(listing(dir.path()), QStringList{"VORNEL.TXT"});
     }
 
     // Who may save what: a save goes as a truncation in place would (the

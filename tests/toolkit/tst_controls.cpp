@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -107,6 +108,41 @@ class ControlsTest : public QObject {
         QCOMPARE(press(Qt::Key_Backtab, 3), back);
     }
 
+    // Hiding the button that holds the focus gives the focus to the window,
+    // as disabling it does (Qt would pass it on to the next button); a
+    // hidden or disabled button is out of the way of Tab, Backtab and the
+    // arrows, and comes back into it when shown or enabled again.
+    void focusSkipsHiddenAndDisabled()
+    {
+        Window w;
+        w.b.setFocus();
+        w.b.setVisible(false);
+        QCOMPARE(w.focus(), TestSeam::widget(w.form));
+        QVERIFY(TestSeam::holdsFocus(w.form));
+        w.a.setFocus();
+        w.key(Qt::Key_Tab);
+        QVERIFY(w.c.focused());
+        w.key(Qt::Key_Up);
+        QVERIFY(w.a.focused());
+        w.b.setVisible(true);
+        w.c.setEnabled(false);
+        w.key(Qt::Key_Down);
+        QVERIFY(w.b.focused());
+        w.key(Qt::Key_Right);
+        QVERIFY(w.a.focused());
+        w.key(Qt::Key_Backtab);
+        QVERIFY(w.b.focused());
+        w.form.takeFocus();
+        w.key(Qt::Key_Backtab); // from the window, the last button that can take it
+        QVERIFY(w.b.focused());
+        // Shift+Tab as some keyboards send it, Tab with Shift held: back.
+        w.c.setEnabled(true);
+        QKeyEvent shiftTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(TestSeam::widget(w.b), &shiftTab);
+        QVERIFY(w.a.focused());
+        QCOMPARE(w.formKeys + w.buttonKeys, 0);
+    }
+
     // A button that has gone is out of the focus's way, and a label never
     // takes it: Tab, Backtab and the arrows go round the buttons left.
     void focusSkipsWhatIsGone()
@@ -144,6 +180,13 @@ class ControlsTest : public QObject {
         w.key(Qt::Key_Enter);
         QCOMPARE(w.clicks[1], 3);
         QCOMPARE(w.buttonKeys, 1);
+        // Enter with Shift, Ctrl or Alt is a chord of its own: no click.
+        for (const Qt::KeyboardModifier mod : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            w.key(Qt::Key_Return, mod);
+            w.key(Qt::Key_Enter, mod);
+        }
+        QCOMPARE(w.clicks[1], 3);
+        QVERIFY(w.b.focused());
 
         w.form.takeFocus();
         w.key(Qt::Key_Left);

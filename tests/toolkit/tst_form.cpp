@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "toolkit/application.h"
+#include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/test_seam.h"
 #include "toolkit_window.h"
@@ -87,6 +88,47 @@ class FormTest : public QObject {
         QCOMPARE(watch.paints.size(), 1);
         QVERIFY(watch.paints[0].contains(QRect(200, 200, 50, 50)));
         QCOMPARE(w.paints, 0); // only shown: no repaint of the window system's
+    }
+
+    // A control hidden is a window-system repaint of its place: the part
+    // it covered is filled with the background brush and onPaint runs, as
+    // the window shows through it again.
+    void hiddenControlRepaintsItsPlace_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("a label") << false;
+        QTest::newRow("a button") << true;
+    }
+    void hiddenControlRepaintsItsPlace()
+    {
+        QFETCH(bool, button);
+        Window w;
+        Label label(w.form);
+        label.setFont({"DejaVu Sans", 12, FontStyle::Regular, clBlack});
+        label.setCaption("a label");
+        label.setBounds(150, 200, 100, 30);
+        label.setVisible(true);
+        w.a.setBounds(150, 200, 100, 30);
+        if (button)
+            label.setVisible(false);
+        else
+            w.a.setVisible(false);
+        Canvas& canvas = w.form.canvas();
+        runHandler([&] {
+            canvas.setBrushColor(clBlue);
+            canvas.Rectangle(0, 0, 300, 300);
+        });
+        QCoreApplication::processEvents();
+        w.form.setBackgroundBrushColor(clGray);
+        w.paints = 0;
+        if (button)
+            w.a.setVisible(false);
+        else
+            label.setVisible(false);
+        QCoreApplication::processEvents();
+        QVERIFY(w.paints >= 1);
+        QCOMPARE(canvas.pixel(155, 205), clGray);
+        QCOMPARE(canvas.pixel(50, 250), clBlue);
     }
 
     // The window system asks a window in view to repaint an area with a

@@ -64,6 +64,10 @@ class TestPlacement : public QObject {
         QTest::newRow("least size what is left") << bordered << 632 << 452 << 632 << 452;
         QTest::newRow("shadow: least width holds") << shadowed << 600 << 300 << 600 << 380;
         QTest::newRow("shadow: least height holds") << shadowed << 500 << 400 << 560 << 400;
+        // Each side counts for itself: a frame's left and right, or its
+        // top and bottom, need not be alike.
+        QTest::newRow("uneven sides") << FrameMargins{1, 20, 7, 3} << 0 << 0 << 632 << 457;
+        QTest::newRow("uneven sides, the other way") << FrameMargins{7, 3, 1, 20} << 0 << 0 << 632 << 457;
         QTest::newRow("frame wider than the window") << FrameMargins{400, 300, 400, 300} << 0 << 0 << 0 << 0;
         QTest::newRow("frame wider, least size") << FrameMargins{400, 300, 400, 300} << 10 << 20 << 10 << 20;
     }
@@ -126,6 +130,9 @@ class TestPlacement : public QObject {
         QTest::newRow("shadow left only") << shadowed << 24 << 0 << true;
         QTest::newRow("shadow top only") << shadowed << 0 << 24 << true;
         QTest::newRow("whole left extent, part of the top") << shadowed << 40 << 24 << true;
+        // The top extent (60) is deeper than the left one (40).
+        QTest::newRow("up by more than the left extent, within the top") << shadowed << 24 << 50 << true;
+        QTest::newRow("left by more than the left extent, within the top") << shadowed << 50 << 24 << false;
         QTest::newRow("beyond the left extent") << shadowed << 41 << 24 << false;
         QTest::newRow("beyond the top extent") << shadowed << 24 << 61 << false;
         QTest::newRow("down of the place asked") << shadowed << 24 << -1 << false;
@@ -183,8 +190,16 @@ class TestPlacement : public QObject {
             << laptopFirst << QPoint(1500, 50) << QPoint(1500, 50) << 1.0;
         QTest::newRow("astride, mostly on the large one")
             << laptopFirst << QPoint(1200, 50) << QPoint(1200, 50) << 1.0;
+        // The title bar is judged on every monitor, and the nearest place
+        // that shows it wins: here where the window is, on the large one.
+        QTest::newRow("astride, title bar past the panel's grip, on the large one")
+            << laptopFirst << QPoint(1340, 50) << QPoint(1340, 50) << 1.0;
+        QTest::newRow("astride, title bar below the panel, on the large one")
+            << laptopFirst << QPoint(1000, 760) << QPoint(1000, 760) << 1.0;
         QTest::newRow("on the laptop panel, shrunk onto it")
             << laptopFirst << QPoint(100, 60) << QPoint(100, 9) << laptop;
+        QTest::newRow("at the panel's right edge, shrunk and kept on it")
+            << laptopFirst << QPoint(1000, 60) << QPoint(1366 - 444, 9) << laptop;
         QTest::newRow("on the small second monitor, shrunk onto it")
             << laptopSecond << QPoint(2000, 50) << QPoint(2000, 9) << laptop;
         QTest::newRow("on no monitor, fitted to a small primary")
@@ -203,6 +218,12 @@ class TestPlacement : public QObject {
             << one << QPoint(1900, 100) << QPoint(1920 - 64, 100) << 1.0;
         QTest::newRow("title bar below the bottom")
             << one << QPoint(100, 1070) << QPoint(100, 1080 - 24) << 1.0;
+        // Rooms that a desktop's panels leave: a room's own edges count.
+        const std::vector<Monitor> belowPanel{{0, 28, 1920, 1052}}, besidePanel{{64, 0, 1856, 1080}};
+        QTest::newRow("title bar under a panel along the top")
+            << belowPanel << QPoint(100, 10) << QPoint(100, 28) << 1.0;
+        QTest::newRow("less than a grip beside a panel on the left")
+            << besidePanel << QPoint(-420, 100) << QPoint(64 + 64 - 526, 100) << 1.0;
     }
     void placeWindow()
     {
@@ -211,6 +232,17 @@ class TestPlacement : public QObject {
         const Placement at = ::placeWindow(Screens{monitors}, asked.x(), asked.y(), 526, 900, 713, 51);
         QTEST(QPoint(at.left, at.top), "opens");
         QTEST(at.scale, "scale");
+    }
+
+    // A window narrower than a grip has all of its title bar to be taken
+    // hold of, no less and no more: brought back just onto the monitor.
+    void narrowWindowWholeTitleBar()
+    {
+        const Screens one{{{0, 0, 1920, 1080}}};
+        const Placement left = ::placeWindow(one, -20, 100, 40, 40, 713, 51);
+        QCOMPARE(QPoint(left.left, left.top), QPoint(0, 100));
+        const Placement right = ::placeWindow(one, 1900, 100, 40, 40, 713, 51);
+        QCOMPARE(QPoint(right.left, right.top), QPoint(1880, 100));
     }
 
     // A window of 444 by 759 (526 by 900 shrunk to the laptop panel), its
@@ -241,6 +273,10 @@ class TestPlacement : public QObject {
             << panel << laptop << QPoint(5000, 5000) << QPoint() << false << QPoint();
         QTest::newRow("kept on the monitor that holds most of it")
             << laptopFirst << laptop << QPoint(3000, 400) << QPoint() << true << QPoint(2842, 321);
+        // Astride the panel and the large monitor, most of its area on the
+        // panel (its width and its height weighed as they are).
+        QTest::newRow("astride, most of its area on the panel")
+            << laptopFirst << laptop << QPoint(1000, 300) << QPoint() << true << QPoint(922, 9);
     }
     void keptInRoom()
     {
@@ -398,6 +434,25 @@ class TestPlacement : public QObject {
         QCOMPARE(place.top(0), 300);
     }
 
+    // A window destroyed from outside is where it was last seen: what Qt
+    // says of its frame after that (weston's XWayland: the client's place,
+    // the extents gone) is no move of the player's, and the window system,
+    // still there for a box, is not lost.
+    void destroyedWindowStaysWhereSeen()
+    {
+        WindowPlacement place;
+        place.setScreens(Screens{});
+        place.setBounds(100, 60, 526, 900);
+        place.open();
+        place.see(seenAt(100, 60, shadowed)); // as asked
+        place.see(seenAt(130, 90, shadowed)); // the player's move
+        QCOMPARE(QPoint(place.left(130), place.top(90)), QPoint(130, 90));
+        place.loseWindow();
+        place.see(seenAt(154, 114, FrameMargins{}));
+        QCOMPARE(QPoint(place.left(154), place.top(114)), QPoint(130, 90));
+        QVERIFY(!place.windowSystemLost());
+    }
+
     // The frames seen after the program moved its window to (100, 100), and
     // the hidden frame they leave: only the window manager's answer to that
     // first move counts, whatever moves, maximises and stale extents follow.
@@ -449,6 +504,23 @@ class TestPlacement : public QObject {
         const SeenFrame& last = seen.back();
         QCOMPARE(QPoint(place.left(last.left), place.top(last.top)),
                  QPoint(last.left + place.hiddenLeft(), last.top + place.hiddenTop()));
+    }
+
+    // The first frame known decides the fit once: a window that first
+    // shows maximised by the player is left as it is, and so it stays when
+    // restored to the size it was set to; the least size is never forced
+    // on it later.
+    void firstFrameLeftIsLeftForGood()
+    {
+        WindowPlacement place;
+        place.setScreens(Screens{});
+        place.setBounds(100, 100, 526, 900);
+        place.setLeastClientSize(490, 861);
+        place.open();
+        FrameSeen maximised = seenAt(0, 0, bordered, 1920, 1080);
+        maximised.byUser = true;
+        QVERIFY(!place.see(maximised).resize);
+        QVERIFY(!place.see(seenAt(100, 100, bordered)).resize);
     }
 
     // A lost window system that was never placed (Wayland) reads what was

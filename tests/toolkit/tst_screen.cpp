@@ -114,14 +114,43 @@ class ScreenTest : public QObject {
                  window->frameGeometry().size());
     }
 
+    // Left and Top each move the window one way only, before it shows and
+    // while it shows: the other keeps its value.
+    void leftAndTopApart()
+    {
+        ScreenRoom screen(1920, 1080);
+        Form form;
+        form.setBounds(713, 51, 526, 900);
+        form.setTop(80);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(713, 80));
+        form.setLeft(600);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(600, 80));
+        QWidget* window = TestSeam::widget(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(600, 80));
+        form.setLeft(300);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(300, 80));
+        form.setTop(200);
+        QCOMPARE(QPoint(form.left(), form.top()), QPoint(300, 200));
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(300, 200));
+    }
+
     // The room comes from the primary screen, unless the player set Qt's
-    // scale factor: then the window keeps the size the player asked for.
+    // scale factor, or one for each screen: then the window keeps the size
+    // the player asked for.
     void playersScaleFactorIsHonoured()
     {
         const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
         qputenv("QT_SCALE_FACTOR", "1");
         QCOMPARE(scaleToFit(readScreens(true), 5000, 5000), 1.0);
         qunsetenv("QT_SCALE_FACTOR");
+        const QByteArray savedScreens = qgetenv("QT_SCREEN_SCALE_FACTORS");
+        qputenv("QT_SCREEN_SCALE_FACTORS", "1");
+        QCOMPARE(scaleToFit(readScreens(true), 5000, 5000), 1.0);
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        if (!savedScreens.isNull())
+            qputenv("QT_SCREEN_SCALE_FACTORS", savedScreens);
         const Screens screens = readScreens(true);
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         QVERIFY(scaleToFit(screens, screen.width() * 2, screen.height()) < 1);
