@@ -25,7 +25,7 @@ Release | RelWithDebInfo | MinSizeRel) ;;
     ;;
 esac
 
-# package FOLDER [UMASK]: cpack's package, made in FOLDER as the README
+# package FOLDER [UMASK]: cpack's package, made in FOLDER as README.PACKAGERS
 # says to make it reproducibly (with umask 022, unless another is given);
 # its path in `deb`.
 package() {
